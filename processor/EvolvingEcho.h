@@ -1,0 +1,43 @@
+#pragma once
+
+#include <utility>
+#include <vector>
+
+namespace tolve
+{
+// A small stereo echo layered on a locked loop: two cross-coupled, low-passed, softly limited
+// lines whose read positions drift with two very slow sines. "Jitter" mode plays at three
+// quarters of the loop with wider drift; "alternate" mode plays at the loop length and moves its
+// input from side to side on every pass.
+class EvolvingEcho
+{
+public:
+    static constexpr int capacity = 768388;
+    static constexpr int longestEcho = 768386;
+
+    EvolvingEcho();
+
+    void reset() noexcept;
+    // Called by prepareToPlay: resets when unlocked or when the rate changes, then sets the rate.
+    void prepare (double sampleRate, bool keepRunning) noexcept;
+    std::pair<float, float> process (float inL, float inR, float loopLength, bool active, bool jitter) noexcept;
+
+    bool isIdle() const noexcept { return amount == 0.0 && echoFilled == 0; }
+
+    std::vector<float> echoL, echoR;
+    int echoWrite = 0;
+    int echoFilled = 0;
+    double echoRate = 48000.0;
+    double lowpassCoeff;
+    double amount = 0.0;
+    double side = 0.5;
+    double cycle = 0.0;
+    bool mode = false;
+    double lowpassL = 0.0, lowpassR = 0.0;
+    double lfo1Phase = 0.0;
+    double lfo2Phase = 1.3;
+
+private:
+    float readTap (const std::vector<float>& line, double delay, int filled) const noexcept;
+};
+} // namespace tolve

@@ -1,0 +1,166 @@
+#pragma once
+
+#include "processor/EvolvingEcho.h"
+#include "processor/InputTrimDsp.h"
+#include "processor/Parameters.h"
+#include "processor/PresetState.h"
+#include "processor/UiFeed.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <atomic>
+
+class DelayProcessor : public juce::AudioProcessor
+{
+public:
+    DelayProcessor();
+    ~DelayProcessor() override;
+
+    const juce::String getName() const override;
+    void prepareToPlay (double sampleRate, int samplesPerBlock) override;
+    void releaseResources() override;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlock;
+    double getTailLengthSeconds() const override;
+    bool acceptsMidi() const override;
+    bool producesMidi() const override;
+    bool isMidiEffect() const override;
+    juce::AudioProcessorParameter* getBypassParameter() const override;
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override;
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int index, const juce::String& newName) override;
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+    bool isBusesLayoutSupported (const BusesLayout& layout) const override;
+
+    static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
+
+    // The present delay time in ms (tempo-synced or free), 1 ... 4000. Any thread.
+    float targetDelayMs() const noexcept;
+
+    void publishWaveform() noexcept;
+
+    // Editor side of the snapshot triple buffer: the newest complete picture.
+    const tolve::WaveformSnapshot& readWaveform() noexcept;
+
+    static constexpr int maxBufferLength = 768002; // 4 s at 192 kHz plus 2 guard samples
+
+    //==============================================================================
+    // UI feed: written by the audio thread, read by the editor.
+    std::atomic<float> uiSampleRate { 48000.0f };
+    std::atomic<float> uiFilterCutoff { 20.0f };
+    std::atomic<float> uiEnvelopeActivity { 0.0f };
+    std::array<std::atomic<float>, 2> inputPeaks {};
+    std::array<std::atomic<float>, 2> outputPeaks {};
+    tolve::WaveformSnapshot waveformSlots[3] {};
+    int waveformWriteSlot = 0;
+    int waveformReadSlot = 1;
+    std::atomic<int> waveformExchange { 2 };
+    float uiLoopLength = 1.0f;
+    std::atomic<float> uiLockAmount { 0.0f };
+    std::atomic<bool> hostIsPlaying { true };
+    std::atomic<std::int64_t> processedSamples { 0 };
+    int waveformCountdown = 0;
+
+    //==============================================================================
+    kestrun::InputTrimDsp inputTrim;
+    juce::UndoManager undoManager { 30000, 30 };
+    tolve::PresetState parameters;
+
+    struct RawParameters
+    {
+        std::atomic<float>* inGain;
+        std::atomic<float>* delayMs;
+        std::atomic<float>* feedback;
+        std::atomic<float>* mix;
+        std::atomic<float>* sync;
+        std::atomic<float>* division;
+        std::atomic<float>* lock;
+        std::atomic<float>* lockSat;
+        std::atomic<float>* lockRing;
+        std::atomic<float>* lockJitter;
+        std::atomic<float>* lockTimeOffset;
+        std::atomic<float>* pingPong;
+        std::atomic<float>* width;
+        std::atomic<float>* srcMute;
+        std::atomic<float>* outGain;
+        std::atomic<float>* scDuck;
+        std::atomic<float>* scAttack;
+        std::atomic<float>* scRelease;
+        std::atomic<float>* scSource;
+        std::atomic<float>* filterEnv;
+        std::atomic<float>* filterHz;
+        std::atomic<float>* filterRes;
+        std::atomic<float>* filterType;
+        std::atomic<float>* bypass;
+    };
+    const RawParameters raw;
+
+    std::atomic<double> hostBpm { 120.0 };
+
+    juce::AudioBuffer<float> loopBuffer, delayBuffer;
+    int bufferLength = 1; // 1: never prepared
+    int writePosition = 0;
+    double currentSampleRate = 44100.0;
+
+    //==============================================================================
+    // Ramped controls and lock bookkeeping.
+    using Ramp = juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>;
+    Ramp smoothedDelay, smoothedFeedback, dryGain, wetGain, lockAmount, smoothedLoopLength,
+         smoothedLockSat, smoothedRingHz, ringOn, bypassAmount, pingPongAmount, smoothedWidth,
+         smoothedFilterEnv, smoothedFilterHz, smoothedFilterRes, hpWeight, lpWeight, notchWeight,
+         duckAmount, sourceGain, outputGain;
+
+    float lockGrowth = 1.0f;
+    bool lockWasOn = false;
+    bool pingPongAtLock = false;
+
+    tolve::EvolvingEcho evolvingEcho;
+
+    double ringPhase = 0.0;
+    double envelope = 0.0;
+    float filterIc1[2] {};
+    float filterIc2[2] {};
+
+    // Parameter values as the engine sees them for one block, damaged values pulled into range.
+    struct Snapshot
+    {
+        float inGain, delayMs, feedback, mix;
+        bool sync;
+        int division;
+        bool lock;
+        float lockSat, lockRing;
+        bool lockJitter;
+        float lockTimeOffset;
+        bool pingPong;
+        float width;
+        bool srcMute;
+        float outGain, scDuck, scAttack, scRelease;
+        int scSource;
+        float filterEnv, filterHz, filterRes;
+        int filterType;
+        bool bypass;
+        float delayTimeMs; // targetDelayMs() for these values
+    };
+    Snapshot readParameters() const noexcept;
+
+private:
+
+    float delayTargetSamples (const Snapshot& p) const noexcept;
+    float loopTargetSamples (const Snapshot& p, float delayTarget) const noexcept;
+    void keepLoopAcrossPrepare (double newRate, int newLength, bool rateChanged);
+    template <int numChannels>
+    void processSamples (float* const* io, const float* detectorL, const float* detectorR,
+                         bool sanitiseDetector, int numSamples, const Snapshot& p,
+                         double attackCoeff, double releaseCoeff, float& lastCutoff, float& activityMax) noexcept;
+
+    bool loopClear = true, delayClear = true;
+    int keptLoopLength = 1; // the running loop's length, kept by a prepare at the same rate
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DelayProcessor)
+};

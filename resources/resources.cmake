@@ -1,0 +1,1 @@
+# Embedded resources, added to the shared-code target.

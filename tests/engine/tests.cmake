@@ -1,0 +1,2 @@
+tolve_add_test(tolve_engine_tests SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/ProcessorShellTest.cpp)
