@@ -2,6 +2,8 @@
 
 #include "processor/Parameters.h"
 
+#include <cmath>
+
 namespace kestrun
 {
 namespace
@@ -31,11 +33,19 @@ void disengageLock (juce::ValueTree& tree)
         lockChild.setProperty ("value", 0, nullptr);
 }
 
+void dropNaNValues (juce::ValueTree& tree)
+{
+    for (auto child : tree)
+        if (child.hasProperty ("value") && std::isnan (static_cast<double> (child.getProperty ("value"))))
+            child.removeProperty ("value", nullptr);
+}
+
 juce::ValueTree migrateRestoredState (juce::ValueTree tree)
 {
     if (! tree.isValid())
         return tree;
     disengageLock (tree);
+    dropNaNValues (tree);
     for (const auto* id : { tolve::paramIds::filterEnv, tolve::paramIds::lockJitter, tolve::paramIds::lockTimeOffset })
         appendZeroIfMissing (tree, id);
     return migrateInputTrim (tree);
