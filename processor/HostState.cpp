@@ -27,11 +27,8 @@ juce::String hostStateText (const void* data, int sizeInBytes)
     if (stored <= 0)
         return {};
 
-    const auto* text = static_cast<const char*> (data) + 8;
-    const auto length = juce::jmin (sizeInBytes - 8, stored);
-    if (! juce::CharPointer_UTF8::isValidString (text, length))
-        return {};
-    return juce::String::fromUTF8 (text, length);
+    return tolve::textFromUtf8 (static_cast<const char*> (data) + 8,
+                                static_cast<size_t> (juce::jmin (sizeInBytes - 8, stored)));
 }
 
 bool restoreHostState (tolve::PresetState& state, const void* data, int sizeInBytes)

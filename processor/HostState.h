@@ -13,6 +13,6 @@ void saveHostState (tolve::PresetState& state, juce::MemoryBlock& destData);
 bool restoreHostState (tolve::PresetState& state, const void* data, int sizeInBytes);
 
 // The XML text inside a host state, decoded as the framework's wrapper decodes it; empty when the
-// data is not such a wrapper or the text is not valid UTF-8.
+// data is not such a wrapper or the text is not well-formed UTF-8.
 juce::String hostStateText (const void* data, int sizeInBytes);
 } // namespace kestrun

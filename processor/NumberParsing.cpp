@@ -41,18 +41,37 @@ ParsedNumber parseNumber (juce::String text)
     if (digits == 0)
         return {};
 
+    const auto endOfMantissa = p;
+    bool giantExponent = false, negativeExponent = false;
     if (*p == 'e' || *p == 'E')
     {
         auto exponent = p + 1;
+        negativeExponent = *exponent == '-';
         if (*exponent == '+' || *exponent == '-')
             ++exponent;
-        if (skipDigits (exponent) == 0)
+        if (! isDigit (*exponent))
             return {};
+        while (*exponent == '0')
+            ++exponent;
+        const auto significantDigits = skipDigits (exponent);
+
+        // The framework's reader overflows an int on exponents this long; the result is 0 or
+        // infinite anyway.
+        giantExponent = significantDigits > 9;
         p = exponent;
     }
 
     ParsedNumber result;
-    result.value = juce::String (start, p).getDoubleValue();
+    if (giantExponent)
+    {
+        const auto mantissa = juce::String (start, endOfMantissa).getDoubleValue();
+        result.value = mantissa == 0.0 || negativeExponent ? std::copysign (0.0, mantissa)
+                                                           : std::copysign (HUGE_VAL, mantissa);
+    }
+    else
+    {
+        result.value = juce::String (start, p).getDoubleValue();
+    }
     result.suffix = juce::String (p).trim().toLowerCase();
     result.ok = std::isfinite (result.value);
     return result;

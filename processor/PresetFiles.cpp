@@ -186,6 +186,11 @@ juce::ValueTree readPresetText (const juce::String& text, const juce::Identifier
     return kestrun::migrateInputTrim (tree);
 }
 
+juce::ValueTree readPresetBytes (const void* data, size_t size, const juce::Identifier& stateType)
+{
+    return readPresetText (decodeStateDocument (data, size), stateType);
+}
+
 juce::ValueTree readPresetFile (const juce::File& file, const juce::Identifier& stateType)
 {
     juce::FileInputStream in (file);
@@ -196,6 +201,6 @@ juce::ValueTree readPresetFile (const juce::File& file, const juce::Identifier& 
     in.readIntoMemoryBlock (bytes, static_cast<ssize_t> (maxStateDocumentBytes + 1));
     if (bytes.getSize() > maxStateDocumentBytes)
         return {};
-    return readPresetText (decodeStateDocument (bytes.getData(), bytes.getSize()), stateType);
+    return readPresetBytes (bytes.getData(), bytes.getSize(), stateType);
 }
 } // namespace tolve

@@ -41,6 +41,9 @@ bool applyPreset (PresetState& state, juce::UndoManager& undoManager, const juce
 // input gain added. An invalid tree when the text is not such a document.
 juce::ValueTree readPresetText (const juce::String& text, const juce::Identifier& stateType);
 
+// The same for the bytes of a preset file (UTF-8, or UTF-16 with a byte-order mark).
+juce::ValueTree readPresetBytes (const void* data, size_t size, const juce::Identifier& stateType);
+
 // The same for a file; unreadable and oversized files give an invalid tree.
 juce::ValueTree readPresetFile (const juce::File& file, const juce::Identifier& stateType);
 } // namespace tolve

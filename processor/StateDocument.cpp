@@ -16,12 +16,51 @@ bool isPlausibleStateText (const juce::String& text)
             return false;
 
         // "<!" starts a comment ("<!--"), a CDATA section ("<![") or a declaration; only the
-        // first two are allowed.
+        // first two are allowed. "<?" is allowed only for the XML declaration in front: the
+        // framework's reader loops forever on a processing instruction followed by text.
         const auto next = p + 1;
         if (*next == '!' && *(next + 1) != '-' && *(next + 1) != '[')
             return false;
+        if (*next == '?' && markup > 1)
+            return false;
     }
     return true;
+}
+
+juce::String textFromUtf8 (const char* data, size_t size)
+{
+    const auto* bytes = reinterpret_cast<const juce::uint8*> (data);
+    size_t i = 0;
+    while (i < size && bytes[i] != 0)
+    {
+        const auto lead = bytes[i];
+        if (lead < 0x80)
+        {
+            ++i;
+            continue;
+        }
+
+        int extra = 0;
+        juce::uint32 codePoint = 0, smallest = 0;
+        if ((lead & 0xe0) == 0xc0)      { extra = 1; codePoint = lead & 0x1fu; smallest = 0x80; }
+        else if ((lead & 0xf0) == 0xe0) { extra = 2; codePoint = lead & 0x0fu; smallest = 0x800; }
+        else if ((lead & 0xf8) == 0xf0) { extra = 3; codePoint = lead & 0x07u; smallest = 0x10000; }
+        else return {};
+
+        if (size - i <= static_cast<size_t> (extra))
+            return {};
+        for (int k = 1; k <= extra; ++k)
+        {
+            const auto b = bytes[i + static_cast<size_t> (k)];
+            if ((b & 0xc0) != 0x80)
+                return {};
+            codePoint = (codePoint << 6) | (b & 0x3fu);
+        }
+        if (codePoint < smallest || codePoint > 0x10ffff || (codePoint >= 0xd800 && codePoint <= 0xdfff))
+            return {};
+        i += static_cast<size_t> (extra) + 1;
+    }
+    return juce::String::fromUTF8 (data, static_cast<int> (i));
 }
 
 juce::String decodeStateDocument (const void* data, size_t size)
@@ -35,17 +74,12 @@ juce::String decodeStateDocument (const void* data, size_t size)
         return juce::String::createStringFromData (data, static_cast<int> (size));
 
     auto* text = static_cast<const char*> (data);
-    auto length = static_cast<int> (size);
-    if (length >= 3 && bytes[0] == 0xef && bytes[1] == 0xbb && bytes[2] == 0xbf)
+    if (size >= 3 && bytes[0] == 0xef && bytes[1] == 0xbb && bytes[2] == 0xbf)
     {
         text += 3;
-        length -= 3;
+        size -= 3;
     }
-
-    // The framework's decoder trusts its input and would read past the end of a broken sequence.
-    if (length == 0 || ! juce::CharPointer_UTF8::isValidString (text, length))
-        return {};
-    return juce::String::fromUTF8 (text, length);
+    return textFromUtf8 (text, size);
 }
 
 std::unique_ptr<juce::XmlElement> parseStateDocument (const juce::String& text)

@@ -28,9 +28,10 @@ juce::ValueTree migrateInputTrim (juce::ValueTree tree)
 
 void disengageLock (juce::ValueTree& tree)
 {
-    auto lockChild = tree.getChildWithProperty ("id", tolve::paramIds::lock);
-    if (lockChild.isValid())
-        lockChild.setProperty ("value", 0, nullptr);
+    // Every entry: with the ID twice, the framework takes the last one.
+    for (auto child : tree)
+        if (child.getProperty ("id").toString() == tolve::paramIds::lock)
+            child.setProperty ("value", 0, nullptr);
 }
 
 void dropNaNValues (juce::ValueTree& tree)

@@ -86,6 +86,14 @@ TEST (HostState, OldStatesGainTheLaterParametersAtZero)
     EXPECT_EQ (ids.size(), id::count);
 }
 
+TEST (HostState, ALockEntryTwiceStillRestoresOff)
+{
+    PresetFixture fx;
+    restore (fx.processor, wrap (presetXml ({ { id::lock, "1" }, { id::mix, "0.3" }, { id::lock, "1" } })));
+    EXPECT_EQ (fx.plain (id::lock), 0.0f);
+    EXPECT_FLOAT_EQ (fx.plain (id::mix), 0.3f);
+}
+
 TEST (HostState, NaNValueFallsBackToTheDefault)
 {
     PresetFixture fx;
@@ -126,6 +134,7 @@ TEST (HostState, UnreadableStatesChangeNothing)
         { "not UTF-8", badUtf8 },
         { "cut short by its length", longerThanStored },
         { "document type", wrap ("<!DOCTYPE PARAMS [<!ENTITY a \"&a;\">]><PARAMS><PARAM id=\"mix\" value=\"&a;\"/></PARAMS>") },
+        { "processing instruction inside", wrap ("<PARAMS><?x?>a<PARAM id=\"mix\" value=\"0.1\"/></PARAMS>") },
         { "deep nesting", wrap ("<PARAMS>" + juce::String::repeatedString ("<a>", 5000) + "</PARAMS>") },
     };
 

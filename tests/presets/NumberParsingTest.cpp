@@ -35,6 +35,8 @@ const NumberCase numberCases[] {
     { "", false, 0.0, "" },
     { "   ", false, 0.0, "" },
     { "- 5", false, 0.0, "" },
+    { "1e-99999999999 s", true, 0.0, "s" },
+    { "0e99999999999", true, 0.0, "" },
     { "nan", false, 0.0, "" },
     { "inf", false, 0.0, "" },
 };
@@ -53,9 +55,14 @@ TEST (NumberParsing, Table)
 
 TEST (NumberParsing, OverflowIsReadButNotOk)
 {
-    const auto r = tolve::parseNumber ("1e999 Hz");
-    EXPECT_FALSE (r.ok);
-    EXPECT_TRUE (std::isinf (r.value));
-    EXPECT_EQ (r.suffix, "hz");
+    for (const auto* text : { "1e999 Hz", "-2e0000099999999999 Hz" })
+    {
+        SCOPED_TRACE (text);
+        const auto r = tolve::parseNumber (text);
+        EXPECT_FALSE (r.ok);
+        EXPECT_TRUE (std::isinf (r.value));
+        EXPECT_EQ (r.value > 0, text[0] != '-');
+        EXPECT_EQ (r.suffix, "hz");
+    }
 }
 } // namespace

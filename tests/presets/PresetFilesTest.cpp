@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace id = tolve::paramIds;
 using tolve_test::PresetFixture;
 using tolve_test::presetXml;
@@ -149,6 +151,7 @@ TEST (PresetFiles, BadPresetFilesAreRefusedWholeAndChangeNothing)
         { "truncated file", valid.substring (0, valid.length() / 2) },
         { "huge file", huge },
         { "deep nesting", nested },
+        { "processing instruction inside", "<PARAMS><?x?>a<PARAM id=\"mix\" value=\"0.1\"/></PARAMS>" },
         { "document type", "<?xml version=\"1.0\"?><!DOCTYPE PARAMS [<!ENTITY a \"0.9\">]>"
                            "<PARAMS><PARAM id=\"feedback\" value=\"&a;\"/></PARAMS>" },
     };
@@ -175,11 +178,14 @@ TEST (PresetFiles, BadPresetFilesAreRefusedWholeAndChangeNothing)
         unchanged();
     }
 
+    for (const auto* badName : { "\xc3", "\xf0\x80\x80\xa0", "\xed\xa0\x80" }) // cut, overlong, surrogate
     {
         SCOPED_TRACE ("not UTF-8");
         auto file = folder.getChildFile ("Bytes.tolvepreset");
-        const char bytes[] = "<PARAMS kestrunPresetName=\"\xc3\"><PARAM id=\"mix\" value=\"0.1\"/></PARAMS>";
-        file.replaceWithData (bytes, sizeof (bytes) - 1);
+        const auto bytes = juce::String ("<PARAMS kestrunPresetName=\"") + "@\"><PARAM id=\"mix\" value=\"0.1\"/></PARAMS>";
+        juce::MemoryBlock data (bytes.toRawUTF8(), bytes.getNumBytesAsUTF8());
+        data.insert (badName, std::strlen (badName), static_cast<size_t> (bytes.indexOfChar ('@')));
+        file.replaceWithData (data.getData(), data.getSize());
         EXPECT_FALSE (fx.processor.loadPreset (file));
         unchanged();
     }
