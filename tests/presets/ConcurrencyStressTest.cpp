@@ -17,7 +17,7 @@ using tolve_test::presetXml;
 
 namespace
 {
-constexpr int presetRounds = 240;
+constexpr int presetRounds = 1000;
 constexpr auto deadline = std::chrono::seconds (240);
 
 // Ends the process if the test does not finish in time: a deadlock must fail, not hang CI.
