@@ -1,1 +1,10 @@
 # Sources of this folder, added to the shared-code target.
+tolve_add_sources(Tolve
+    artwork/ParallelRows.cpp
+    artwork/KnobRayTracer.cpp
+    artwork/KnobFrameBank.cpp
+    artwork/SculptedTimeKnob.cpp
+    artwork/GraphiteArtwork.cpp
+    artwork/ProceduralMaterials.cpp
+    artwork/GradualPanelSwell.cpp
+    artwork/SwitchReflections.cpp)
