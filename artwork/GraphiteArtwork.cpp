@@ -4,17 +4,18 @@ namespace skin::graphite
 {
 namespace
 {
-juce::Image shadowImage (const vuvazod::knob::Raster& raster)
+// Black, with the mean shadow of each pixel's four sub-samples as alpha; `shadowAt (row, column)`.
+template <typename ShadowAt>
+juce::Image shadowImage (int n, ShadowAt&& shadowAt)
 {
-    const auto n = raster.size;
     juce::Image image (juce::Image::ARGB, n, n, true, juce::SoftwareImageType());
     juce::Image::BitmapData bitmap (image, juce::Image::BitmapData::writeOnly);
     for (int y = 0; y < n; ++y)
     {
         for (int x = 0; x < n; ++x)
         {
-            const auto sum = raster.at (2 * y, 2 * x).shadow + raster.at (2 * y, 2 * x + 1).shadow
-                             + raster.at (2 * y + 1, 2 * x).shadow + raster.at (2 * y + 1, 2 * x + 1).shadow;
+            const auto sum = shadowAt (2 * y, 2 * x) + shadowAt (2 * y, 2 * x + 1) + shadowAt (2 * y + 1, 2 * x)
+                             + shadowAt (2 * y + 1, 2 * x + 1);
             vuvazod::knob::writePixel (bitmap, x, y, { 0.0, 0.0, 0.0, sum / 4.0 });
         }
     }
@@ -77,12 +78,15 @@ std::shared_ptr<const SculptedTimeKnob> main()
 // Only the shadow of each sample reaches the image, so the knob itself need not be traced.
 juce::Image makeShadow (vuvazod::knob::Shape shape)
 {
-    return shadowImage (vuvazod::knob::Raster (shadowSize, shadowOptions (shape), vuvazod::knob::Tracing::shadowOnly));
+    const auto shadows = vuvazod::knob::panelShadows (shadowSize, shadowOptions (shape));
+    const auto sub = (size_t) (2 * shadowSize);
+    return shadowImage (shadowSize, [&] (int row, int column) { return shadows[(size_t) row * sub + (size_t) column]; });
 }
 
 juce::Image makeShadowPlain (vuvazod::knob::Shape shape)
 {
-    return shadowImage (vuvazod::knob::Raster (shadowSize, shadowOptions (shape), vuvazod::knob::Tracing::plain));
+    const vuvazod::knob::Raster raster (shadowSize, shadowOptions (shape), vuvazod::knob::Tracing::plain);
+    return shadowImage (shadowSize, [&] (int row, int column) { return raster.at (row, column).shadow; });
 }
 
 const juce::Image& panelShadow (bool main)

@@ -3,6 +3,8 @@
 #include "artwork/ParallelRows.h"
 
 #include <algorithm>
+#include "artwork/ArtworkMath.h"
+
 #include <cmath>
 #include <cstdint>
 
@@ -22,23 +24,18 @@ const Profile sculptedMainProfile { { { 1.0, 0.022 }, { 1.0, 0.04 }, { 0.992, 0.
 
 namespace
 {
+using tolve::artwork::clamp01;
+using tolve::artwork::square;
+using tolve::artwork::power;
 constexpr double pi = 3.14159265358979323846;
 constexpr double flatTilt = 1e-6;
 
-double clamp01 (double v) { return std::clamp (v, 0.0, 1.0); }
-double square (double v) { return v * v; }
 double dot (Vec a, Vec b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 
 Vec normalise (Vec v)
 {
     const auto length = std::sqrt (std::max (dot (v, v), 1e-12));
     return { v.x / length, v.y / length, v.z / length };
-}
-
-double smoothstep (double t)
-{
-    t = clamp01 (t);
-    return t * t * (3.0 - 2.0 * t);
 }
 
 double tiltRadians (const Options& options) { return std::clamp (options.tiltDegrees, 0.0, 50.0) * pi / 180.0; }
@@ -267,11 +264,25 @@ Hit nearestHit (Vec o, Vec d, const Options& options)
     return hit;
 }
 
+// The segments tallest first: those block most shadow rays, and any blocker ends the search.
+Segments tallestFirst (Shape shape)
+{
+    auto segments = segmentsOf (shape);
+    std::stable_sort (segments.begin(), segments.end(),
+                      [] (const Segment& a, const Segment& b) { return a.high - a.low > b.high - b.low; });
+    return segments;
+}
+
+const Segments& blockersOf (Shape shape)
+{
+    static const Segments tables[3] { tallestFirst (standard), tallestFirst (wide), tallestFirst (sculpted) };
+    return tables[std::clamp ((int) shape, 0, 2)];
+}
+
 // True when the ray is blocked, i.e. the nearest hit would have t <= 1e8; stops at the first such root.
 bool blocked (Vec o, Vec d, const Options& options)
 {
-    const auto& segments = segmentsOf (options.shape);
-    for (const auto& s : segments)
+    for (const auto& s : blockersOf (options.shape))
     {
         if (d.z > 0.0 && o.z > s.high)
             continue; // the ray only climbs, and it starts above the segment
@@ -384,11 +395,15 @@ double flatShadow (double dist, double rr)
 double tiltedShadow (double x, double y, double rr)
 {
     const auto q = std::hypot ((x - 0.11) / 1.03, (y + 0.17) / 0.85);
-    return std::clamp (0.29 * std::exp (-std::pow (q, 6.0)) + 0.5 * std::exp (-std::pow (rr / 1.005, 12.0)), 0.0, 0.77);
+    return std::clamp (0.29 * std::exp (-power (q, 6)) + 0.5 * std::exp (-power (rr / 1.005, 12)), 0.0, 0.77);
 }
 
-// The flat-view section distance with the same result as sectionDistance: sections that repeat are
-// kept once, and a section is skipped when a bound below its distance already exceeds the best.
+// The flat-view section distance with the same result as sectionDistance. Repeated sections are
+// kept once. Distances are estimated with sqrt (x^2 + dy^2), within a few units in the last place
+// of hypot; only sections whose estimate comes within a slack (far above that error) of the lowest
+// get the exact distance. Along a row every section's distance grows with |x|, so for a block of
+// columns only the sections that are below, at the block's nearest |x|, the lowest distance at its
+// farthest |x| can win anywhere in the block.
 class SectionSearch
 {
 public:
@@ -401,13 +416,37 @@ public:
             if (! repeated)
                 unique.push_back (s);
         }
+        for (const auto& s : unique)
+        {
+            radius.push_back (s.radius);
+            reciprocal.push_back (1.0 / s.softness);
+        }
         dy.resize (unique.size());
+        dySquared.resize (unique.size());
+        candidates.reserve (unique.size());
     }
 
     void startRow (double y)
     {
         for (size_t i = 0; i < unique.size(); ++i)
+        {
             dy[i] = y - unique[i].cy;
+            dySquared[i] = dy[i] * dy[i];
+        }
+    }
+
+    // The columns that follow have |x| within [nearest, farthest].
+    void startBlock (double nearest, double farthest)
+    {
+        auto ceiling = 1e300;
+        for (size_t i = 0; i < unique.size(); ++i)
+            ceiling = std::min (ceiling, estimate (farthest * farthest, i));
+        ceiling += 2e-7 + 1e-9 * std::abs (ceiling);
+
+        candidates.clear();
+        for (size_t i = 0; i < unique.size(); ++i)
+            if (estimate (nearest * nearest, i) <= ceiling)
+                candidates.push_back (i);
     }
 
     double distance (double x)
@@ -416,36 +455,31 @@ public:
             return 1e9;
 
         // All sections sit on the axis, so x - cx is x itself.
-        const auto ax = std::abs (x);
-        auto best = (std::hypot (x, dy[last]) - unique[last].radius) / unique[last].softness;
-        for (size_t i = 0; i < unique.size(); ++i)
+        const auto xx = x * x;
+        auto lowest = 1e300;
+        for (const auto i : candidates)
+            lowest = std::min (lowest, estimate (xx, i));
+
+        const auto limit = lowest + 1e-7 + 1e-9 * std::abs (lowest);
+        auto best = 1e9;
+        for (const auto i : candidates)
         {
-            if (i == last)
+            if (estimate (xx, i) > limit)
                 continue;
-            const auto& s = unique[i];
-            // hypot is never below the larger leg, and the map a -> (a - r) / s keeps order.
-            if ((std::max (ax, std::abs (dy[i])) - s.radius) / s.softness >= best)
-                continue;
-            const auto d = (std::hypot (x, dy[i]) - s.radius) / s.softness;
+            const auto d = (std::hypot (x, dy[i]) - unique[i].radius) / unique[i].softness;
             if (d < best)
-            {
                 best = d;
-                last = i;
-            }
         }
         return best;
     }
 
 private:
-    std::vector<Section> unique;
-    std::vector<double> dy;
-    size_t last = 0;
-};
+    double estimate (double xx, size_t i) const { return (std::sqrt (xx + dySquared[i]) - radius[i]) * reciprocal[i]; }
 
-bool sectionsAreOnAxis (const std::vector<Section>& sections)
-{
-    return std::all_of (sections.begin(), sections.end(), [] (const Section& s) { return s.cx == 0.0; });
-}
+    std::vector<Section> unique;
+    std::vector<double> radius, reciprocal, dy, dySquared;
+    std::vector<size_t> candidates;
+};
 } // namespace
 
 double grain (double px, double py)
@@ -468,7 +502,7 @@ double knurlWeight (double z, Shape shape)
     const auto upper = isWide ? 0.397 : 0.917;
     const auto rampLower = isWide ? 0.015 : 0.025;
     const auto rampUpper = isWide ? 0.012 : 0.018;
-    return smoothstep ((z - lower) / rampLower) * smoothstep ((upper - z) / rampUpper);
+    return tolve::artwork::smooth ((z - lower) / rampLower) * tolve::artwork::smooth ((upper - z) / rampUpper);
 }
 
 Hit intersect (Vec origin, Vec direction, const Options& options)
@@ -513,7 +547,7 @@ Rgba shade (const Hit& hit, Vec view, const Options& options, double visibility)
         const auto ripple = 0.003 * std::sin (630.0 * rho) + 0.002 * std::sin (290.0 * rho);
         const auto nn = normalise ({ n.x + ripple * (p.x / m), n.y + ripple * (p.y / m), n.z + ripple * 0.0 });
         const auto base = 0.62 + 0.2 * std::exp (-square ((p.x + 0.19 + 0.58 * p.y) / 0.29)) - 0.13 * (p.y + 0.1) + 0.06 * p.x;
-        const auto spec = std::pow (clamp01 (dot (nn, half)), 24.0);
+        const auto spec = power (clamp01 (dot (nn, half)), 24);
         const auto ry = 2.0 * dot (nn, view) * nn.y - view.y;
         const auto l = clamp01 (0.015 * ry + 0.038 * noise + 0.002 * std::sin (890.0 * rho) + 0.001 * std::sin (470.0 * rho)
                                 + 0.1 * spec + base - 0.09 * std::exp (-square ((rho - 0.535) / 0.013)));
@@ -522,11 +556,11 @@ Rgba shade (const Hit& hit, Vec view, const Options& options, double visibility)
 
     const auto dL = clamp01 (dot (n, light));
     const auto dF = clamp01 (dot (n, fillLight));
-    const auto spec = std::pow (clamp01 (dot (n, half)), 40.0);
+    const auto spec = power (clamp01 (dot (n, half)), 40);
     auto lum = (0.42 * visibility + 0.58) * (0.066 + 0.035 * dF) + visibility * (0.09 * spec + 0.091 * dL);
 
     if (bandActive)
-        lum += w * (-0.021) * std::pow (0.5 - 0.5 * std::cos (a), 8.0);
+        lum += w * (-0.021) * power (0.5 - 0.5 * std::cos (a), 8);
 
     lum += 0.004 * noise;
 
@@ -545,9 +579,9 @@ Rgba shade (const Hit& hit, Vec view, const Options& options, double visibility)
         {
             const auto t = clamp01 (p.y / m);
             if (p.z > (isWide ? 0.407 : 0.94))
-                lum += std::exp (-square ((rho - (isWide ? 0.832 : 0.594)) / 0.012)) * 0.34 * visibility * std::pow (t, 6.0);
+                lum += std::exp (-square ((rho - (isWide ? 0.832 : 0.594)) / 0.012)) * 0.34 * visibility * power (t, 6);
             if (p.z > 0.044 && p.z < 0.09)
-                lum += std::exp (-square ((rho - 0.985) / 0.0085)) * 0.28 * visibility * std::pow (t, 3.0);
+                lum += std::exp (-square ((rho - 0.985) / 0.0085)) * 0.28 * visibility * power (t, 3);
         }
     }
 
@@ -616,33 +650,98 @@ Rgba marked (const Sample& sample, double angle, const Options& options)
     return colour;
 }
 
+namespace
+{
+// The sampling grid of a raster: sub-sample coordinates in the image plane and the camera.
+struct Camera
+{
+    Camera (int n, const Options& options)
+        : sub (2 * n), extent (options.extent), tilt (tiltRadians (options)), s (std::sin (tilt)), c (std::cos (tilt)),
+          flat (tilt < flatTilt)
+    {
+    }
+
+    double x (int j) const { return (((j + 0.5) / sub) * 2.0 - 1.0) * extent; }
+    double y (int i) const { return (1.0 - ((i + 0.5) / sub) * 2.0) * extent + s * 0.14 / 0.374606593415912; }
+    double contactRadius (double px, double py) const { return std::hypot (px, py / std::max (c, 0.7)); }
+
+    int sub;
+    double extent, tilt, s, c;
+    bool flat;
+};
+
+// Fills the panel shadow of every sub-sample, row after row, the quick way: rows over the cores,
+// the section search pruned, and mirrored columns of the flat shadow copied.
+void fillShadowsQuickly (const Camera& camera, const Options& options, double* shadows)
+{
+    if (! options.castShadow)
+        return;
+
+    const auto sections = camera.flat ? shadowSections (options.shape) : std::vector<Section> {};
+    const auto sub = camera.sub;
+    tolve::artwork::forEachRow (sub, [&] (int i)
+    {
+        const auto y = camera.y (i);
+        auto* row = shadows + (size_t) i * (size_t) sub;
+        SectionSearch search (sections);
+        search.startRow (y);
+
+        constexpr int block = 16;
+        for (int j0 = 0; j0 < sub; j0 += block)
+        {
+            const auto j1 = std::min (j0 + block, sub);
+            if (camera.flat)
+            {
+                auto nearest = 1e300, farthest = 0.0;
+                for (int j = j0; j < j1; ++j)
+                {
+                    nearest = std::min (nearest, std::abs (camera.x (j)));
+                    farthest = std::max (farthest, std::abs (camera.x (j)));
+                }
+                if (camera.x (j0) < 0.0 && camera.x (j1 - 1) > 0.0)
+                    nearest = 0.0;
+                search.startBlock (nearest, farthest);
+            }
+
+            for (int j = j0; j < j1; ++j)
+            {
+                const auto x = camera.x (j);
+                const auto mirror = sub - 1 - j;
+                if (camera.flat && mirror < j && camera.x (mirror) == -x)
+                {
+                    row[j] = row[mirror];
+                    continue;
+                }
+
+                const auto rr = camera.contactRadius (x, y);
+                row[j] = camera.flat ? flatShadow (search.distance (x), rr) : tiltedShadow (x, y, rr);
+            }
+        }
+    });
+}
+} // namespace
+
+std::vector<double> panelShadows (int sizeToUse, const Options& options)
+{
+    const Camera camera (std::max (sizeToUse, 16), options);
+    std::vector<double> shadows ((size_t) camera.sub * (size_t) camera.sub, 0.0);
+    fillShadowsQuickly (camera, options, shadows.data());
+    return shadows;
+}
+
 Raster::Raster (int sizeToUse, Options optionsToUse, Tracing tracing)
     : size (std::max (sizeToUse, 16)), options (optionsToUse)
 {
-    const auto sub = 2 * size;
+    const Camera camera (size, options);
+    const auto sub = camera.sub;
     samples.assign ((size_t) sub * (size_t) sub, Sample {});
 
-    const auto tilt = tiltRadians (options);
-    const auto s = std::sin (tilt), c = std::cos (tilt);
-    const auto flat = tilt < flatTilt;
-    const Vec direction { 0.0, s, -c };
-    const Vec view { 0.0, -s, c };
-
-    const auto sections = flat && options.castShadow ? shadowSections (options.shape) : std::vector<Section> {};
-
-    auto imageX = [&] (int j) { return (((j + 0.5) / sub) * 2.0 - 1.0) * options.extent; };
-    auto imageY = [&] (int i) { return (1.0 - ((i + 0.5) / sub) * 2.0) * options.extent + s * 0.14 / 0.374606593415912; };
-
-    auto shadowAt = [&] (double x, double y, double rr, double dist)
-    {
-        if (! options.castShadow)
-            return 0.0;
-        return flat ? flatShadow (dist, rr) : tiltedShadow (x, y, rr);
-    };
+    const Vec direction { 0.0, camera.s, -camera.c };
+    const Vec view { 0.0, -camera.s, camera.c };
 
     auto traceSample = [&] (Sample& sample, double x, double y, bool culled)
     {
-        const Vec origin { x, c * y - 4.0 * s, s * y + 4.0 * c };
+        const Vec origin { x, camera.c * y - 4.0 * camera.s, camera.s * y + 4.0 * camera.c };
         sample.hit = culled ? nearestHit<true> (origin, direction, options) : nearestHit<false> (origin, direction, options);
         if (sample.hit.t < 1e8)
         {
@@ -657,56 +756,40 @@ Raster::Raster (int sizeToUse, Options optionsToUse, Tracing tracing)
 
     if (tracing == Tracing::plain)
     {
+        const auto sections = camera.flat && options.castShadow ? shadowSections (options.shape) : std::vector<Section> {};
         for (int i = 0; i < sub; ++i)
         {
-            const auto y = imageY (i);
+            const auto y = camera.y (i);
             for (int j = 0; j < sub; ++j)
             {
-                const auto x = imageX (j);
+                const auto x = camera.x (j);
                 auto& sample = samples[(size_t) (i * sub + j)];
                 traceSample (sample, x, y, false);
 
-                const auto rr = std::hypot (x, y / std::max (c, 0.7));
-                const auto dist = flat ? sectionDistance (sections, x, y) : 1e9;
-                sample.shadow = shadowAt (x, y, rr, dist);
+                const auto rr = camera.contactRadius (x, y);
+                auto shadow = tiltedShadow (x, y, rr);
+                if (camera.flat)
+                    shadow = flatShadow (sectionDistance (sections, x, y), rr);
+                sample.shadow = options.castShadow ? shadow : 0.0;
             }
         }
         return;
     }
 
-    const auto traceHits = tracing == Tracing::fast;
-    const auto mirrorShadow = flat && sectionsAreOnAxis (sections);
-
     tolve::artwork::forEachRow (sub, [&] (int i)
     {
-        const auto y = imageY (i);
-        const auto rowBegin = (size_t) (i * sub);
-        SectionSearch search (sections);
-        search.startRow (y);
-
+        const auto y = camera.y (i);
         for (int j = 0; j < sub; ++j)
-        {
-            const auto x = imageX (j);
-            auto& sample = samples[rowBegin + (size_t) j];
-            if (traceHits)
-                traceSample (sample, x, y, true);
-
-            if (! options.castShadow)
-                continue;
-
-            // The flat shadow is mirror-symmetric about the axis; reuse the left half where the
-            // two columns' coordinates are exact mirrors.
-            const auto mirror = sub - 1 - j;
-            if (mirrorShadow && mirror < j && imageX (mirror) == -x)
-            {
-                sample.shadow = samples[rowBegin + (size_t) mirror].shadow;
-                continue;
-            }
-
-            const auto rr = std::hypot (x, y / std::max (c, 0.7));
-            sample.shadow = flat ? flatShadow (search.distance (x), rr) : tiltedShadow (x, y, rr);
-        }
+            traceSample (samples[(size_t) (i * sub + j)], camera.x (j), y, true);
     });
+
+    if (options.castShadow)
+    {
+        std::vector<double> shadows ((size_t) sub * (size_t) sub, 0.0);
+        fillShadowsQuickly (camera, options, shadows.data());
+        for (size_t k = 0; k < shadows.size(); ++k)
+            samples[k].shadow = shadows[k];
+    }
 }
 
 Rgba Raster::pixel (int x, int y, double angle) const

@@ -70,13 +70,11 @@ struct Rgba
 
 // How a raster is traced. `plain` follows the formulas literally (every segment, nearest hit, one
 // thread) and is the reference; `fast` gives bit-identical samples with culled intersection tests,
-// early-out shadow rays and the rows spread over the cores. `shadowOnly` computes only the panel
-// shadow of each sample (what a shadow image needs) and leaves every sample a miss.
+// early-out shadow rays, a pruned shadow search and the rows spread over the cores.
 enum class Tracing
 {
     plain,
-    fast,
-    shadowOnly
+    fast
 };
 
 Hit intersect (Vec origin, Vec direction, const Options&);
@@ -107,6 +105,10 @@ public:
     Options options;
     std::vector<Sample> samples;
 };
+
+// Only the panel shadow of every sub-sample of a raster of this size (row-major, (2N) x (2N)), the
+// same values as Raster's samples hold, computed the fast way without tracing the knob.
+std::vector<double> panelShadows (int size, const Options&);
 
 constexpr int frameCount = 241;
 

@@ -2,6 +2,8 @@
 
 #include "artwork/ParallelRows.h"
 
+#include "artwork/ArtworkMath.h"
+
 #include <cmath>
 #include <cstdint>
 
@@ -9,13 +11,9 @@ namespace tolve
 {
 namespace
 {
-double square (double v) { return v * v; }
-
-double smooth (double v)
-{
-    const auto c = std::clamp (v, 0.0, 1.0);
-    return c * c * (3.0 - 2.0 * c);
-}
+using tolve::artwork::square;
+using tolve::artwork::smooth;
+using tolve::artwork::power;
 
 struct Shape
 {
@@ -25,26 +23,30 @@ struct Shape
     double mark;    // grey offset of the groove
 };
 
-// The capsule; `vertical` exchanges the axes (not the lights).
-Shape capsule (double x, double y, bool vertical)
+// The capsule; `vertical` exchanges the axes (not the lights). `heightOnly` leaves out what only the
+// pixel itself (not its neighbours for the normal) needs.
+Shape capsule (double x, double y, bool vertical, bool heightOnly)
 {
     const auto along = vertical ? y : x;
     const auto across = vertical ? x : y;
     const auto d = std::sqrt (across * across + square (std::max (std::abs (along) - 0.77193, 0.0)));
-    const auto g = std::exp (-square ((along + 0.035) / 0.085) - square (std::max (std::abs (across) - 0.48, 0.0) / 0.12));
+    auto groove = [&] { return std::exp (-square ((along + 0.035) / 0.085) - square (std::max (std::abs (across) - 0.48, 0.0) / 0.12)); };
     if (d < 0.78)
+    {
+        const auto g = groove();
         return { 0.235 + 0.012 * square (d / 0.78) - 0.025 * g, d, -3.7, -4.0 * g };
-    return { 0.247 * (1.0 - smooth ((d - 0.78) / 0.22)), d, 0.0, -4.0 * g };
+    }
+    return { 0.247 * (1.0 - smooth ((d - 0.78) / 0.22)), d, 0.0, heightOnly ? 0.0 : -4.0 * groove() };
 }
 
 // Within rho = 0.73 the scallops are multiplied by zero, so `quick` leaves out the angle.
-Shape tactile (double x, double y, bool quick)
+Shape tactile (double x, double y, bool quick, bool heightOnly)
 {
     const auto rho = std::sqrt (x * x + y * y);
     auto u = rho;
     if (! quick || rho > 0.73)
     {
-        const auto w = std::pow (0.5 + 0.5 * std::cos (10.0 * std::atan2 (y, x)), 4.0);
+        const auto w = power (0.5 + 0.5 * std::cos (10.0 * std::atan2 (y, x)), 4);
         const auto t = smooth ((rho - 0.73) / 0.22);
         u = rho / (1.0 - 0.025 * w * t);
     }
@@ -61,7 +63,7 @@ Shape tactile (double x, double y, bool quick)
     else
         h = 0.225 * (1.0 - smooth ((u - 0.865) / 0.135));
 
-    return { h, u, u < 0.6 ? -3.7 : 0.0, -3.5 * std::exp (-square ((u - 0.635) / 0.018)) };
+    return { h, u, u < 0.6 ? -3.7 : 0.0, heightOnly ? 0.0 : -3.5 * std::exp (-square ((u - 0.635) / 0.018)) };
 }
 
 struct Layout
@@ -81,15 +83,20 @@ Layout layoutOf (Material material)
     return { 606, 342, 303.0, 171.0, 171.0 };
 }
 
-Shape shapeAt (Material material, double x, double y, bool quick)
+Shape shapeAt (Material material, double x, double y, bool quick, bool heightOnly = false)
 {
     switch (material)
     {
-        case Material::verticalSwitch: return capsule (x, y, true);
-        case Material::timeTactile: return tactile (x, y, quick);
+        case Material::verticalSwitch: return capsule (x, y, true, heightOnly);
+        case Material::timeTactile: return tactile (x, y, quick, heightOnly);
         case Material::switchCharcoal: break;
     }
-    return capsule (x, y, false);
+    return capsule (x, y, false, heightOnly);
+}
+
+double heightAt (Material material, double x, double y, bool quick)
+{
+    return shapeAt (material, x, y, quick, quick).h;
 }
 
 juce::uint8 greyLevel (double g) { return (juce::uint8) std::clamp (std::nearbyint (g), 0.0, 255.0); }
@@ -115,8 +122,8 @@ juce::Image render (Material material, bool plain)
             if (here.e >= 1.005)
                 continue;
 
-            const auto p = -(shapeAt (material, x + 0.001, y, quick).h - shapeAt (material, x - 0.001, y, quick).h) / 0.002;
-            const auto q = -(shapeAt (material, x, y + 0.001, quick).h - shapeAt (material, x, y - 0.001, quick).h) / 0.002;
+            const auto p = -(heightAt (material, x + 0.001, y, quick) - heightAt (material, x - 0.001, y, quick)) / 0.002;
+            const auto q = -(heightAt (material, x, y + 0.001, quick) - heightAt (material, x, y - 0.001, quick)) / 0.002;
             const auto length = std::sqrt (p * p + q * q + 1.0);
             const auto nx = p / length, ny = q / length, nz = 1.0 / length;
             const auto a = nx * -0.23 + ny * -0.29 + nz * 0.929;
@@ -124,7 +131,7 @@ juce::Image render (Material material, bool plain)
 
             const auto k = (std::uint32_t) (9277u * (std::uint32_t) i + (std::uint32_t) j * (1973u + 17u * (std::uint32_t) i));
             const auto dither = ((double) (k % 101u) - 50.0) / 50.0 * 0.48;
-            const auto grey = dither + (b > 0.0 ? 23.0 + 29.0 * b : 23.0) + (a > 0.0 ? 5.0 * std::pow (a, 22.0) : 0.0)
+            const auto grey = dither + (b > 0.0 ? 23.0 + 29.0 * b : 23.0) + (a > 0.0 ? 5.0 * power (a, 22) : 0.0)
                               + here.inner + here.mark;
             const auto g = greyLevel (grey);
 

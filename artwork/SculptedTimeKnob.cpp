@@ -3,24 +3,21 @@
 #include "artwork/KnobRayTracer.h"
 #include "artwork/ParallelRows.h"
 
+#include "artwork/ArtworkMath.h"
+
 #include <cmath>
 
 namespace skin::graphite
 {
 namespace
 {
+using tolve::artwork::square;
+using tolve::artwork::clamp01;
+using tolve::artwork::smooth;
+using tolve::artwork::power;
 constexpr double mapExtent = 1.04;
 constexpr double viewExtent = 1.29;
 constexpr int last = SculptedTimeKnob::mapSize - 1;
-
-double square (double v) { return v * v; }
-double clamp01 (double v) { return std::clamp (v, 0.0, 1.0); }
-
-double smooth (double v)
-{
-    const auto c = clamp01 (v);
-    return c * c * (3.0 - 2.0 * c);
-}
 
 // `quick` skips the scallop term where it is multiplied by zero (rho <= 0.68), which gives the
 // same value bit for bit.
@@ -32,7 +29,7 @@ double warped (double x, double y, bool quick)
     const auto q = 0.5 + 0.5 * std::cos (10.0 * std::atan2 (x, y));
     const auto t = clamp01 ((rho - 0.68) / 0.28);
     const auto s = t * t * (3.0 - 2.0 * t);
-    return rho / (0.97 * (1.0 - 0.026 * std::pow (q, 4.0) * s));
+    return rho / (0.97 * (1.0 - 0.026 * power (q, 4) * s));
 }
 
 // Beyond rho = 0.97 the warped radius is at least 1 whatever the scallops do, so `quick` answers
@@ -195,7 +192,7 @@ juce::Image renderFrame (const std::vector<SculptedTimeKnob::Cell>& map, int n, 
                     nz /= length;
 
                     const auto dL = clamp01 (ny * 0.7893522173763263 + nz * 0.6139406135149204);
-                    const auto spec = std::pow (clamp01 (ny * 0.43935144615960897 + nz * 0.8983152602274216), 40.0);
+                    const auto spec = power (clamp01 (ny * 0.43935144615960897 + nz * 0.8983152602274216), 40);
                     const auto dF = clamp01 (nx * 0.21223817998900446 + ny * -0.5518192679714116 + nz * 0.806505083958217);
                     auto lum = (0.066 + 0.035 * dF) * (0.42 * sv + 0.58) + sv * (0.091 * dL + 0.09 * spec);
 
@@ -207,7 +204,7 @@ juce::Image renderFrame (const std::vector<SculptedTimeKnob::Cell>& map, int n, 
                         lum += 0.0008 * std::sin (880.0 * rho);
                     }
                     if (rho > 0.975)
-                        lum += 0.16 * sv * std::exp (-square ((rho - 0.99) / 0.0065)) * std::pow (clamp01 (y / std::max (0.001, rho)), 4.0);
+                        lum += 0.16 * sv * std::exp (-square ((rho - 0.99) / 0.0065)) * power (clamp01 (y / std::max (0.001, rho)), 4);
                     lum += 0.004 * vuvazod::knob::grain (mx, my);
 
                     const auto a = clamp01 ((my - 0.785) / 0.009) * clamp01 ((0.011 - std::abs (mx)) / 0.0025) * clamp01 ((0.915 - my) / 0.009);
