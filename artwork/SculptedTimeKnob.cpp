@@ -272,12 +272,20 @@ double SculptedTimeKnob::warpedRadius (double x, double y) { return warped (x, y
 
 std::vector<juce::Image> SculptedTimeKnob::renderPlain (int sizeToUse)
 {
+    std::vector<int> all ((size_t) vuvazod::knob::frameCount);
+    for (int i = 0; i < vuvazod::knob::frameCount; ++i)
+        all[(size_t) i] = i;
+    return renderPlain (sizeToUse, all);
+}
+
+std::vector<juce::Image> SculptedTimeKnob::renderPlain (int sizeToUse, const std::vector<int>& indices)
+{
     const auto n = clampSize (sizeToUse);
     const auto map = buildMapPlain();
     std::vector<juce::Image> frames;
-    frames.reserve ((size_t) vuvazod::knob::frameCount);
-    for (int i = 0; i < vuvazod::knob::frameCount; ++i)
-        frames.push_back (renderFrame (map, n, i, false));
+    frames.reserve (indices.size());
+    for (const auto i : indices)
+        frames.push_back (renderFrame (map, n, std::clamp (i, 0, vuvazod::knob::frameCount - 1), false));
     return frames;
 }
 } // namespace skin::graphite

@@ -32,8 +32,9 @@ public:
     static double height (double x, double y);
     static double warpedRadius (double x, double y);
 
-    // The straightforward render of every frame, for comparison.
+    // The straightforward render of every frame (or of the given ones), for comparison.
     static std::vector<juce::Image> renderPlain (int size);
+    static std::vector<juce::Image> renderPlain (int size, const std::vector<int>& indices);
 
     struct Cell
     {
