@@ -1,5 +1,7 @@
 #include "artwork/KnobFrameBank.h"
 
+#include "artwork/ParallelRows.h"
+
 #include <cmath>
 
 namespace vuvazod::knob
@@ -59,7 +61,8 @@ FrameBank::FrameBank (Options optionsToUse, int sizeToUse)
     still = juce::Image (juce::Image::ARGB, size, size, true, juce::SoftwareImageType());
     juce::Image::BitmapData bitmap (still, juce::Image::BitmapData::writeOnly);
 
-    for (int y = 0; y < size; ++y)
+    std::vector<std::vector<MovingPixel>> movingRows ((size_t) size);
+    tolve::artwork::forEachRow (size, [&] (int y)
     {
         for (int x = 0; x < size; ++x)
         {
@@ -67,11 +70,14 @@ FrameBank::FrameBank (Options optionsToUse, int sizeToUse)
                                                raster.at (2 * y + 1, 2 * x), raster.at (2 * y + 1, 2 * x + 1) };
             const auto turns = std::any_of (four.begin(), four.end(), [&] (const Sample& s) { return turnsWithKnob (s, options); });
             if (turns)
-                moving.push_back ({ x, y, four });
+                movingRows[(size_t) y].push_back ({ x, y, four });
             else
                 writePixel (bitmap, x, y, raster.pixel (x, y, 0.0));
         }
-    }
+    });
+
+    for (const auto& row : movingRows)
+        moving.insert (moving.end(), row.begin(), row.end());
     moving.shrink_to_fit();
 }
 

@@ -6,6 +6,7 @@
 #include "artwork/ArtworkMath.h"
 
 #include <cmath>
+#include <cstdint>
 
 namespace skin::graphite
 {
@@ -118,23 +119,29 @@ Lookup lookup (const std::vector<SculptedTimeKnob::Cell>& map, double mx, double
 double imageX (double column, int n) { return (column * 2.0 / n - 1.0) * viewExtent; }
 double imageY (double row, int n) { return (1.0 - row * 2.0 / n) * viewExtent; }
 
-// One frame. `quick` spreads the work over the cores, skips the light sweep's soft edge where no
-// sub-sample reads it and the scallop term where it vanishes; the pixels are the same.
-juce::Image renderFrame (const std::vector<SculptedTimeKnob::Cell>& map, int n, int index, bool quick)
+// Whether any of the pixel's four sub-samples lies on the knob (within the unit disc).
+std::vector<std::uint8_t> coveredPixels (int n)
 {
+    std::vector<std::uint8_t> covered ((size_t) n * (size_t) n, 0);
+    for (int r = 0; r < n; ++r)
+        for (int c = 0; c < n; ++c)
+            for (const auto oy : { 0.25, 0.75 })
+                for (const auto ox : { 0.25, 0.75 })
+                    if (std::hypot (imageX (c + ox, n), imageY (r + oy, n)) <= 1.0)
+                        covered[(size_t) (r * n + c)] = 1;
+    return covered;
+}
+
+// One frame. With `covered` (the quick way) the work is spread over the cores, the light sweep's
+// soft edge is skipped where no sub-sample reads it and the scallop term where it vanishes; the
+// pixels are the same.
+juce::Image renderFrame (const std::vector<SculptedTimeKnob::Cell>& map, int n, int index, const std::vector<std::uint8_t>* covered)
+{
+    const auto quick = covered != nullptr;
     const auto theta = vuvazod::knob::frameAngle (index);
     const auto ct = std::cos (theta), st = std::sin (theta);
     const auto pixel = 2.58 / n;
     const double drops[3] { pixel * 7.0 / 9.0, pixel * 70.0 / 81.0, pixel * 70.0 / 99.0 };
-
-    auto insideDisc = [&] (int r, int c)
-    {
-        for (const auto oy : { 0.25, 0.75 })
-            for (const auto ox : { 0.25, 0.75 })
-                if (std::hypot (imageX (c + ox, n), imageY (r + oy, n)) <= 1.0)
-                    return true;
-        return false;
-    };
 
     std::vector<double> lit ((size_t) n * (size_t) n, 0.0);
     auto sweepColumn = [&] (int c)
@@ -151,7 +158,7 @@ juce::Image renderFrame (const std::vector<SculptedTimeKnob::Cell>& map, int n, 
             for (int i = 0; i < 3; ++i)
                 horizons[i] -= drops[i];
 
-            if (! quick || insideDisc (r, c))
+            if (! quick || (*covered)[(size_t) (r * n + c)] != 0)
             {
                 auto sum = 0.0;
                 for (const auto h : horizons)
@@ -239,6 +246,7 @@ juce::Image renderFrame (const std::vector<SculptedTimeKnob::Cell>& map, int n, 
 SculptedTimeKnob::SculptedTimeKnob (int sizeToUse)
     : size (clampSize (sizeToUse)),
       map (buildMapFast()),
+      covered (coveredPixels (size)),
       frames ((size_t) vuvazod::knob::frameCount),
       once (new std::once_flag[(size_t) vuvazod::knob::frameCount])
 {
@@ -249,7 +257,7 @@ const juce::Image& SculptedTimeKnob::frame (int index) const
     const auto i = (size_t) std::clamp (index, 0, vuvazod::knob::frameCount - 1);
     std::call_once (once[i], [&]
     {
-        frames[i] = renderFrame (map, size, (int) i, true);
+        frames[i] = renderFrame (map, size, (int) i, &covered);
         // Every frame is rendered once; after the last one the map is no longer needed.
         if (++rendered == vuvazod::knob::frameCount)
             std::vector<Cell>().swap (map);
@@ -264,7 +272,7 @@ const juce::Image& SculptedTimeKnob::frameForAngle (double angle) const
 
 size_t SculptedTimeKnob::residentBytes() const
 {
-    return (size_t) rendered.load() * (size_t) size * (size_t) size * 4 + map.capacity() * sizeof (Cell);
+    return (size_t) rendered.load() * (size_t) size * (size_t) size * 4 + map.capacity() * sizeof (Cell) + covered.size();
 }
 
 double SculptedTimeKnob::height (double x, double y) { return heightOf (x, y, false); }
@@ -285,7 +293,7 @@ std::vector<juce::Image> SculptedTimeKnob::renderPlain (int sizeToUse, const std
     std::vector<juce::Image> frames;
     frames.reserve (indices.size());
     for (const auto i : indices)
-        frames.push_back (renderFrame (map, n, std::clamp (i, 0, vuvazod::knob::frameCount - 1), false));
+        frames.push_back (renderFrame (map, n, std::clamp (i, 0, vuvazod::knob::frameCount - 1), nullptr));
     return frames;
 }
 } // namespace skin::graphite

@@ -3,6 +3,7 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -46,6 +47,7 @@ public:
 private:
     int size;
     mutable std::vector<Cell> map;
+    std::vector<std::uint8_t> covered;
     mutable std::vector<juce::Image> frames;
     mutable std::unique_ptr<std::once_flag[]> once;
     mutable std::atomic<int> rendered { 0 };

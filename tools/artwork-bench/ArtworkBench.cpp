@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
+#include <cstring>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -132,25 +134,30 @@ int main (int argc, char* argv[])
         return 0;
     }
 
-    std::vector<double> times;
+    std::vector<double> times, cpuTimes;
     FirstPaint art;
     for (int run = 0; run < runs; ++run)
     {
         start = Clock::now();
+        const auto cpuStart = std::clock();
         art = buildFirstPaint (run == runs - 1);
         times.push_back (secondsSince (start));
+        cpuTimes.push_back ((double) (std::clock() - cpuStart) / CLOCKS_PER_SEC);
     }
     std::sort (times.begin(), times.end());
+    std::sort (cpuTimes.begin(), cpuTimes.end());
     const auto best = times.front();
 
     std::printf ("first paint via the cached accessors (cold): %.1f ms, process RSS +%.1f MB\n", accessorSeconds * 1e3,
                  (rssAfter - rssBefore) / 1024.0);
     std::printf ("first paint, %d runs: best %.1f ms, median %.1f ms, worst %.1f ms\n", runs, best * 1e3,
                  times[times.size() / 2] * 1e3, times.back() * 1e3);
+    std::printf ("first paint CPU time (all threads), best %.1f ms, worst %.1f ms\n", cpuTimes.front() * 1e3, cpuTimes.back() * 1e3);
     std::printf ("resident artwork after first paint: %.2f MB\n", art.residentBytes() / (1024.0 * 1024.0));
 
     // The straightforward full render: plain tracing, every frame, one thread.
     start = Clock::now();
+    const auto plainCpuStart = std::clock();
     const auto plainStandard = vuvazod::knob::renderFrameBankPlain (skin::graphite::standardKnobOptions(), skin::graphite::standardSize);
     const auto plainMain = skin::graphite::SculptedTimeKnob::renderPlain (skin::graphite::mainSize);
     const auto plainSmallShadow = skin::graphite::makeShadowPlain (vuvazod::knob::standard);
@@ -160,6 +167,7 @@ int main (int argc, char* argv[])
     const auto plainTactile = tolve::renderMaterial (tolve::Material::timeTactile, true);
     const auto plainSwell = skin::GradualPanelSwell::makePlain (43.8f, 68.0f);
     const auto plainSeconds = secondsSince (start);
+    const auto plainCpuSeconds = (double) (std::clock() - plainCpuStart) / CLOCKS_PER_SEC;
 
     size_t plainBytes = imageBytes (plainSmallShadow) + imageBytes (plainMainShadow) + imageBytes (plainCharcoal)
                         + imageBytes (plainVertical) + imageBytes (plainTactile) + imageBytes (plainSwell);
@@ -168,7 +176,8 @@ int main (int argc, char* argv[])
     for (const auto& frame : plainMain)
         plainBytes += imageBytes (frame);
 
-    std::printf ("straightforward full render: %.1f ms, %.2f MB of images\n", plainSeconds * 1e3, plainBytes / (1024.0 * 1024.0));
+    std::printf ("straightforward full render: %.1f ms (CPU %.1f ms), %.2f MB of images\n", plainSeconds * 1e3,
+                 plainCpuSeconds * 1e3, plainBytes / (1024.0 * 1024.0));
     std::printf ("ratio full render / first paint (best): %.1f x faster, %.1f x less memory\n", plainSeconds / best,
                  (double) plainBytes / (double) art.residentBytes());
 
