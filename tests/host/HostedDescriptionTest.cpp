@@ -2,6 +2,8 @@
 #include "tests/host/HostedTolve.h"
 #include "tests/host/ParameterTable.h"
 
+#include <limits>
+
 namespace
 {
 using hosted::Format;
@@ -72,16 +74,34 @@ TEST_P (HostedDescription, NameAndParametersInLayoutOrder)
                 const auto count = static_cast<int> (row.choices.size());
                 EXPECT_EQ (p.getNumSteps(), count);
                 EXPECT_NEAR (p.getDefaultValue(), row.defaultValue / static_cast<float> (count - 1), 1.0e-4f);
-                // The LV2 wrapper writes each choice's scale point at its normalised position, so
-                // JUCE's LV2 host can only name the first one; VST3 names them all.
-                const auto named = format == Format::vst3 ? count : 1;
-                for (int c = 0; c < named; ++c)
+                for (int c = 0; c < count; ++c)
                     EXPECT_EQ (p.getText (static_cast<float> (c) / static_cast<float> (count - 1), 64),
                                row.choices[static_cast<size_t> (c)]);
                 break;
             }
         }
     }
+}
+
+// No latency and no MIDI in either format; VST3 also carries the tail: with the defaults eight
+// repeats of 375 ms fall by 60 dB (0.4^8 < 0.001), plus 1.2 s, and a locked loop never ends.
+TEST_P (HostedDescription, ReportsNoLatencyNoMidiAndItsTail)
+{
+    const auto format = GetParam();
+    auto plugin = hosted::load (format);
+    ASSERT_NE (plugin, nullptr);
+    EXPECT_EQ (plugin->getLatencySamples(), 0);
+    EXPECT_FALSE (plugin->acceptsMidi());
+    EXPECT_FALSE (plugin->producesMidi());
+    if (format != Format::vst3)
+        return;
+
+    EXPECT_NEAR (plugin->getTailLengthSeconds(), 8 * 0.375 + 1.2, 1.0 / 48000.0);
+    plugin->getParameters()[5]->setValueNotifyingHost (1.0f); // "Lock"
+    auto io = hosted::bufferFor (*plugin, 512);
+    juce::MidiBuffer midi;
+    plugin->processBlock (io, midi);
+    EXPECT_EQ (plugin->getTailLengthSeconds(), std::numeric_limits<double>::infinity());
 }
 
 struct LayoutCase
