@@ -19,8 +19,12 @@ inline float readLine (const float* line, int writePosition, int length, float d
     auto p = static_cast<float> (writePosition) - delay;
     if (p < 0.0f)
         p += static_cast<float> (length);
-    const auto i0 = static_cast<int> (p);
+    auto i0 = static_cast<int> (p);
     const auto f = p - static_cast<float> (i0);
+    // A position a hair below 0 rounds up to exactly the length once the length is added; it is
+    // position 0 then, not one past the used part of the line.
+    if (i0 >= length)
+        i0 -= length;
     const auto i1 = i0 + 1 == length ? 0 : i0 + 1;
     auto a = line[i0];
     auto b = line[i1];

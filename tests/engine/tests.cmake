@@ -1,2 +1,3 @@
 tolve_add_test(tolve_engine_tests SOURCES
-    ${CMAKE_CURRENT_LIST_DIR}/ProcessorShellTest.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/ProcessorShellTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ReferenceEquivalenceTest.cpp)
