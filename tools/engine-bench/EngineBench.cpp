@@ -1,6 +1,7 @@
 // Prints how many times faster than real time DelayProcessor runs at 48 kHz stereo with
 // 512-sample blocks: once with the default settings and once with everything active at once
 // (a saturated, ring-modulated, ducked loop with the jitter echo and a moving filter envelope).
+// Usage: tolve-engine-bench [runs [seconds [defaults|everything]]].
 // Each scenario is timed several times; the best run and the spread are reported, since other
 // work on the machine can only slow a run down.
 #include "processor/PluginProcessor.h"
@@ -9,7 +10,10 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
+#include <ctime>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace
@@ -22,18 +26,31 @@ void setRaw (DelayProcessor& p, const char* id, float value)
     p.parameters.getRawParameterValue (id)->store (value);
 }
 
-// A test signal with some life in it: a decaying pluck every half second over low noise.
-void fillInput (juce::AudioBuffer<float>& buffer, std::int64_t start)
+// A test signal with some life in it: a decaying pluck every half second over low noise, one
+// second long and played in a cycle, so that making it costs nothing inside the timed region.
+juce::AudioBuffer<float> makeInput (int channels)
 {
-    for (int i = 0; i < buffer.getNumSamples(); ++i)
+    juce::AudioBuffer<float> input (channels, static_cast<int> (sampleRate));
+    std::uint32_t state = 1u;
+    for (int i = 0; i < input.getNumSamples(); ++i)
     {
-        const auto n = start + i;
-        const auto t = static_cast<double> (n % 24000) / sampleRate;
+        const auto t = static_cast<double> (i % 24000) / sampleRate;
         const auto pluck = std::exp (-12.0 * t) * std::sin (2.0 * 3.141592653589793 * 220.0 * t);
-        const auto noise = 0.01 * std::sin (static_cast<double> (n) * 12.9898);
-        for (int c = 0; c < buffer.getNumChannels(); ++c)
-            buffer.setSample (c, i, static_cast<float> (0.5 * pluck + noise * (c + 1)));
+        for (int c = 0; c < channels; ++c)
+        {
+            state = state * 1664525u + 1013904223u;
+            const auto noise = static_cast<double> (state >> 8) / 16777216.0 - 0.5;
+            input.setSample (c, i, static_cast<float> (0.5 * pluck + 0.02 * noise));
+        }
     }
+    return input;
+}
+
+double threadSeconds()
+{
+    timespec ts {};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double> (ts.tv_sec) + 1.0e-9 * static_cast<double> (ts.tv_nsec);
 }
 
 struct Scenario
@@ -55,14 +72,23 @@ double timeRun (const Scenario& s, double seconds)
     p.setPlayConfigDetails (channels, 2, sampleRate, blockSize);
     p.prepareToPlay (sampleRate, blockSize);
 
+    const auto input = makeInput (channels);
     juce::AudioBuffer<float> buffer (channels, blockSize);
+    int inputPosition = 0;
+    const auto fillInput = [&]
+    {
+        for (int c = 0; c < channels; ++c)
+            buffer.copyFrom (c, 0, input, c, inputPosition, blockSize);
+        inputPosition += blockSize;
+        if (inputPosition + blockSize > input.getNumSamples())
+            inputPosition = 0;
+    };
     juce::MidiBuffer midi;
-    std::int64_t position = 0;
     const auto run = [&] (int blocks)
     {
-        for (int b = 0; b < blocks; ++b, position += blockSize)
+        for (int b = 0; b < blocks; ++b)
         {
-            fillInput (buffer, position);
+            fillInput();
             p.processBlock (buffer, midi);
         }
     };
@@ -88,16 +114,12 @@ double timeRun (const Scenario& s, double seconds)
         run (static_cast<int> (sampleRate / blockSize));
     }
 
-    // The input is generated outside the timed region: time only processBlock.
+    // Thread CPU time, not wall time: other work on a shared machine then only slows a run down
+    // through caches and clocks, not by taking the core away. The block copies are included.
     const int blocks = static_cast<int> (seconds * sampleRate / blockSize);
-    double elapsed = 0.0;
-    for (int b = 0; b < blocks; ++b, position += blockSize)
-    {
-        fillInput (buffer, position);
-        const auto t0 = std::chrono::steady_clock::now();
-        p.processBlock (buffer, midi);
-        elapsed += std::chrono::duration<double> (std::chrono::steady_clock::now() - t0).count();
-    }
+    const auto t0 = threadSeconds();
+    run (blocks);
+    const auto elapsed = threadSeconds() - t0;
     return blocks * blockSize / sampleRate / elapsed;
 }
 } // namespace
@@ -108,8 +130,11 @@ int main (int argc, char** argv)
     const int repeats = argc > 1 ? std::max (1, std::atoi (argv[1])) : 5;
     const double seconds = argc > 2 ? std::max (1.0, std::atof (argv[2])) : 60.0;
 
+    const std::string only = argc > 3 ? argv[3] : "";
     for (const auto& s : { Scenario { "defaults", false }, Scenario { "everything active", true } })
     {
+        if (! only.empty() && only != (s.everything ? "everything" : "defaults"))
+            continue;
         std::vector<double> factors;
         for (int r = 0; r < repeats; ++r)
             factors.push_back (timeRun (s, seconds));
