@@ -1,3 +1,5 @@
 tolve_add_test(tolve_engine_tests SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/ProcessorShellTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/DelayTimeTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/LockLoopTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ReferenceEquivalenceTest.cpp)
