@@ -155,6 +155,7 @@ public:
     Snapshot readParameters() const noexcept;
 
 private:
+    static BusesProperties busesFor (WrapperType wrapper);
 
     float delayTargetSamples (const Snapshot& p) const noexcept;
     float loopTargetSamples (const Snapshot& p, float delayTarget) const noexcept;

@@ -1,0 +1,136 @@
+// What a DAW learns about the built bundles: name, parameters and accepted bus layouts.
+#include "tests/host/HostedTolve.h"
+#include "tests/host/ParameterTable.h"
+
+namespace
+{
+using hosted::Format;
+using hosted::Kind;
+
+class HostedDescription : public testing::TestWithParam<Format> {};
+
+// The plain value a hosted parameter shows for a normalised position.
+float plainAt (const juce::AudioProcessorParameter& p, float normalised)
+{
+    return p.getText (normalised, 64).getFloatValue();
+}
+
+TEST_P (HostedDescription, NameAndParametersInLayoutOrder)
+{
+    const auto format = GetParam();
+    auto plugin = hosted::load (format);
+    ASSERT_NE (plugin, nullptr);
+    EXPECT_EQ (plugin->getName(), "Tolve");
+
+    const auto& table = hosted::parameterTable();
+    // VST3 adds nothing; the LV2 host adds its enable port as its bypass.
+    EXPECT_EQ (plugin->getParameters().size(), static_cast<int> (table.size()) + (format == Format::lv2 ? 1 : 0));
+
+    for (size_t i = 0; i < table.size(); ++i)
+    {
+        const auto& row = table[i];
+        SCOPED_TRACE (row.id);
+        const auto* found = hosted::parameterAt (*plugin, format, static_cast<int> (i), row.id);
+        ASSERT_NE (found, nullptr);
+        const auto& p = *found;
+
+        EXPECT_EQ (p.getName (64), row.name);
+        if (format == Format::vst3)
+        {
+            // The VST3 wrapper's parameter ID is the 31-bit hash of the string ID.
+            const auto hashed = static_cast<juce::uint32> (juce::String (row.id).hashCode()) & 0x7fffffffu;
+            EXPECT_EQ (plugin->getHostedParameter (static_cast<int> (i))->getParameterID(), juce::String (hashed));
+        }
+
+        switch (row.kind)
+        {
+            case Kind::real:
+            {
+                const auto tolerance = row.interval * 0.5f;
+                EXPECT_NEAR (plainAt (p, 0.0f), row.minimum, tolerance);
+                EXPECT_NEAR (plainAt (p, 1.0f), row.maximum, tolerance);
+                EXPECT_NEAR (plainAt (p, p.getDefaultValue()), row.defaultValue, tolerance);
+                if (format == Format::vst3)
+                {
+                    // VST3 carries the skewed normalised default and the unit label.
+                    EXPECT_NEAR (p.getDefaultValue(), row.normalised (row.defaultValue), 1.0e-4f);
+                    EXPECT_EQ (p.getLabel(), row.label);
+                }
+                else
+                {
+                    EXPECT_NEAR (p.getDefaultValue(),
+                                 (row.defaultValue - row.minimum) / (row.maximum - row.minimum), 1.0e-4f);
+                }
+                break;
+            }
+            case Kind::toggle:
+                EXPECT_EQ (p.getNumSteps(), 2);
+                EXPECT_EQ (p.getDefaultValue(), row.defaultValue);
+                break;
+            case Kind::choice:
+            {
+                const auto count = static_cast<int> (row.choices.size());
+                EXPECT_EQ (p.getNumSteps(), count);
+                EXPECT_NEAR (p.getDefaultValue(), row.defaultValue / static_cast<float> (count - 1), 1.0e-4f);
+                // The LV2 wrapper writes each choice's scale point at its normalised position, so
+                // JUCE's LV2 host can only name the first one; VST3 names them all.
+                const auto named = format == Format::vst3 ? count : 1;
+                for (int c = 0; c < named; ++c)
+                    EXPECT_EQ (p.getText (static_cast<float> (c) / static_cast<float> (count - 1), 64),
+                               row.choices[static_cast<size_t> (c)]);
+                break;
+            }
+        }
+    }
+}
+
+struct LayoutCase
+{
+    const char* what;
+    juce::AudioChannelSet mainIn, mainOut, sidechain;
+    bool vst3Accepts, lv2Accepts;
+};
+
+TEST_P (HostedDescription, AcceptsMatchingMonoOrStereoMainAndOptionalSidechain)
+{
+    using Set = juce::AudioChannelSet;
+    const auto format = GetParam();
+    auto plugin = hosted::load (format);
+    ASSERT_NE (plugin, nullptr);
+    plugin->releaseResources(); // layouts are negotiated while the plug-in is not playing
+
+    // LV2 ports are fixed by the bundle's description: stereo in and out, and (see the processor)
+    // no sidechain.
+    const LayoutCase cases[] {
+        { "stereo", Set::stereo(), Set::stereo(), Set::disabled(), true, true },
+        { "mono", Set::mono(), Set::mono(), Set::disabled(), true, false },
+        { "stereo with mono sidechain", Set::stereo(), Set::stereo(), Set::mono(), true, false },
+        { "stereo with stereo sidechain", Set::stereo(), Set::stereo(), Set::stereo(), true, false },
+        { "mono with stereo sidechain", Set::mono(), Set::mono(), Set::stereo(), true, false },
+        { "5.1", Set::create5point1(), Set::create5point1(), Set::disabled(), false, false },
+        { "mono in, stereo out", Set::mono(), Set::stereo(), Set::disabled(), false, false },
+        { "three-channel sidechain", Set::stereo(), Set::stereo(), Set::discreteChannels (3), false, false },
+    };
+
+    EXPECT_EQ (plugin->getBusCount (true), format == Format::vst3 ? 2 : 1);
+    EXPECT_EQ (plugin->getBusCount (false), 1);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add (c.mainIn);
+        if (plugin->getBusCount (true) > 1)
+            layout.inputBuses.add (c.sidechain);
+        else if (! c.sidechain.isDisabled())
+        {
+            EXPECT_FALSE (c.lv2Accepts);
+            continue;
+        }
+        layout.outputBuses.add (c.mainOut);
+        EXPECT_EQ (plugin->checkBusesLayoutSupported (layout), format == Format::vst3 ? c.vst3Accepts : c.lv2Accepts);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Formats, HostedDescription, testing::Values (Format::vst3, Format::lv2), hosted::nameOf);
+} // namespace
