@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """Monoline capitals as single SVG outlines (one contour per letter, holes wound the other way).
 
-Used once to author the letter paths of resources/Logo_banner.svg and of the panel and header
-outlines in artwork/; run it with a layout name to print the path data for that line of text.
+Authors the letter paths of the logo banner and of the panel and header lettering:
+    python3 letterforms.py banner > resources/Logo_banner.svg
+    python3 letterforms.py header > artwork/PanelLetterforms.h
+or prints one line's path data: python3 letterforms.py delay
 Each letter is one non-overlapping contour (plus counter holes), so even-odd shading passes
 over a letter never see doubly covered areas.
 """
@@ -124,19 +126,68 @@ LAYOUTS = {
     'filter': ('FILTER', 7.2, 34.5, 35.2, 45.9),
     'wordmark': ('KESTRUN AUDIO', 100.6, 176.3, 12.8, 24.8),
     'smallword': ('BY', 84.0, 93.3, 16.0, 23.7),
-    'logo_left': ('T', 16.0, 33.2, 6.6, 28.9),
+    'logo_left': ('T', 19.5, 33.2, 6.6, 28.9),
     'logo_right': ('LVE', 57.6, 83.0, 6.6, 28.9),
     'underline': ('ECHO', 20.0, 29.6, 29.4, 33.0),
     'tm': ('TM', 177.6, 182.6, 12.8, 15.6),
 }
 
-if __name__ == '__main__':
-    name = sys.argv[1]
+def layout(name):
     text, x0, x1, y0, y1 = LAYOUTS[name]
     kw = {}
     if name == 'tm':
         kw = dict(stroke_ratio=0.2, gap_ratio=0.15)
     if name in ('logo_left', 'logo_right'):
         kw = dict(stroke_ratio=0.15, gap_ratio=0.12)
-    for d in line(text, x0, x1, y0, y1, **kw):
-        print(d)
+    return line(text, x0, x1, y0, y1, **kw)
+
+
+# The accent: a script loop with a thick and a thin side and a small flourish at the top right.
+ACCENT = ("M45.5 8.2C51.6 8.2 55.3 12.9 55.3 18.6C55.3 24.8 50.9 29.0 45.0 29.0C39.1 29.0 35.0 24.6 35.0 19.0"
+          "C35.0 13.0 39.6 8.2 45.5 8.2Z"
+          "M46.3 11.4C42.2 11.4 39.4 15.0 39.6 19.7C39.8 23.6 42.0 25.9 44.6 25.9C48.7 25.9 51.0 22.2 50.9 17.7"
+          "C50.8 13.9 48.9 11.4 46.3 11.4Z"
+          "M51.9 9.4C53.0 7.4 54.8 6.56 56.37 6.56C55.4 7.6 54.4 9.0 53.6 10.7C53.1 10.2 52.5 9.8 51.9 9.4Z")
+
+
+def banner():
+    out = ['<?xml version="1.0" encoding="UTF-8"?>',
+           '<svg xmlns="http://www.w3.org/2000/svg" version="1.1" viewBox="0 0 200 38" width="200" height="38">',
+           '<defs><style>.st1{fill:#2A2D30;}.st2{fill:#FBAD18;}</style></defs>',
+           '<g id="letters">']
+    out += ['<path class="st1" d="%s"/>' % d for d in layout('logo_left')]
+    out.append('<path class="st2" d="%s"/>' % ACCENT)
+    out += ['<path class="st1" d="%s"/>' % d for d in layout('logo_right')]
+    out.append('</g><g id="lettering">')
+    out += ['<path class="st1" d="%s"/>' % d for d in layout('underline')]
+    out.append('</g><g id="words">')
+    out += ['<path class="st1" d="%s"/>' % d for d in layout('smallword') + layout('wordmark')]
+    out.append('<path class="st1" d="%s"/>' % ''.join(layout('tm')))
+    out.append('</g></svg>')
+    return '\n'.join(out) + '\n'
+
+
+def header():
+    out = ['#pragma once', '',
+           '// Letter outlines of the panel lettering, written by tools/letterforms: each letter is one white',
+           '// path, so a document\'s outline is its letters in order. String literals, so that the documents',
+           '// built from them are constants and the wordmark is written once.', '',
+           '#define TOLVE_SVG_OPEN_200X60 "<svg xmlns=\\"http://www.w3.org/2000/svg\\" viewBox=\\"0 0 200 60\\">"',
+           '#define TOLVE_SVG_OPEN_PLAIN "<svg xmlns=\\"http://www.w3.org/2000/svg\\">"',
+           '#define TOLVE_SVG_CLOSE "</svg>"']
+    for name, macro in [('delay', 'DELAY'), ('lock', 'LOCK'), ('filter', 'FILTER'), ('wordmark', 'WORDMARK'),
+                        ('smallword', 'SMALL_WORD')]:
+        body = ' \\\n'.join('    "<path fill=\\"#ffffff\\" d=\\"%s\\"/>"' % d for d in layout(name))
+        out += ['', '#define TOLVE_LETTERS_%s \\\n%s' % (macro, body)]
+    return '\n'.join(out) + '\n'
+
+
+if __name__ == '__main__':
+    name = sys.argv[1]
+    if name == 'banner':
+        sys.stdout.write(banner())
+    elif name == 'header':
+        sys.stdout.write(header())
+    else:
+        for d in layout(name):
+            print(d)

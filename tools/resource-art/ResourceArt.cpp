@@ -155,23 +155,35 @@ Picture makeAmberCabochon()
             colour = mix (colour, glow, clamp01 (inner * 0.75f));
             colour = mix (colour, Vec3 { 0.98f, 0.78f, 0.45f }, veil);
 
-            // Inclusions: sparse dark specks and a couple of fine cracks.
-            const auto speckField = fbm (u * 22.0f + 3.0f, v * 22.0f + 9.0f, 3, 41u);
-            const auto speck = smoothstep (0.71f, 0.78f, speckField);
+            // Inclusions: a few small dark specks, gas bubbles and one fine crack.
+            const auto speckField = fbm (u * 15.0f + 3.0f, v * 15.0f + 9.0f, 3, 41u);
+            const auto speck = smoothstep (0.75f, 0.79f, speckField) * smoothstep (0.45f, 0.6f, fbm (u * 2.0f, v * 2.0f, 2, 43u));
             const auto crack = std::exp (-std::pow ((v - 0.35f * std::sin (u * 3.0f + 1.0f) + 0.1f) * 90.0f, 2.0f))
                                * smoothstep (-0.5f, -0.1f, u) * (1.0f - smoothstep (0.3f, 0.6f, u));
-            colour = colour * (1.0f - 0.65f * speck) * (1.0f - 0.4f * crack);
+            colour = colour * (1.0f - 0.5f * speck) * (1.0f - 0.3f * crack);
+            float bubble = 0.0f;
+            for (int b = 0; b < 9; ++b)
+            {
+                const auto bx = random01 (b, 1, 53u) * 1.2f - 0.6f, by = random01 (b, 2, 53u) * 1.2f - 0.6f;
+                const auto br = 0.006f + 0.014f * random01 (b, 3, 53u);
+                const auto d = std::sqrt ((u - bx) * (u - bx) + (v - by) * (v - by)) / br;
+                bubble = std::max (bubble, smoothstep (1.0f, 0.6f, d) * smoothstep (0.0f, 0.8f, d));
+            }
+            colour = colour + Vec3 { 1.0f, 0.85f, 0.55f } * (0.35f * bubble);
 
             const auto diffuse = std::max (dot (n, light), 0.0f);
             colour = colour * (0.55f + 0.6f * diffuse);
             const auto edge = smoothstep (0.82f, 1.0f, r);
             colour = colour * (1.0f - 0.45f * edge);
 
+            // Gloss: a sharp highlight, a broad sheen and the window reflection of a soft box.
             const Vec3 halfway = normalised (light + Vec3 { 0.0f, 0.0f, 1.0f });
-            const auto specular = std::pow (std::max (dot (n, halfway), 0.0f), 90.0f) * 1.2f
-                                  + std::pow (std::max (dot (n, halfway), 0.0f), 12.0f) * 0.12f;
+            const auto facing = std::max (dot (n, halfway), 0.0f);
+            const auto specular = std::pow (facing, 260.0f) * 1.4f + std::pow (facing, 16.0f) * 0.1f;
+            const auto wu = (u + 0.34f) / 0.2f, wv = (v + 0.42f) / 0.1f;
+            const auto window = smoothstep (1.0f, 0.55f, std::sqrt (wu * wu + wv * wv)) * 0.55f;
             const auto rim = smoothstep (0.9f, 0.99f, r) * clamp01 (v + u * 0.3f + 0.2f) * 0.35f;
-            colour = colour + Vec3 { 1.0f, 0.97f, 0.9f } * specular + Vec3 { 1.0f, 0.75f, 0.35f } * rim;
+            colour = colour + Vec3 { 1.0f, 0.97f, 0.9f } * (specular + window) + Vec3 { 1.0f, 0.75f, 0.35f } * rim;
 
             picture.set (x, y, colour, coverage);
         }
@@ -228,7 +240,7 @@ float scriptLetterDistance (float x, float y)
     const auto outer = ellipseDistance (x, y, 45.15f, 18.6f, 10.15f, 10.4f, 0.12f);
     const auto counter = ellipseDistance (x, y, 45.25f, 18.65f, 5.4f, 7.15f, 0.26f);
     const auto loop = std::max (outer, -counter);
-    const auto flourish = segmentDistance (x, y, 52.4f, 10.0f, 55.9f, 6.9f, 1.0f, 0.35f);
+    const auto flourish = segmentDistance (x, y, 51.2f, 11.0f, 55.9f, 6.9f, 1.1f, 0.35f);
     return std::min (loop, flourish);
 }
 
