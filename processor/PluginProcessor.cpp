@@ -31,23 +31,17 @@ int roundedClamped (double v, int hi) noexcept
 }
 } // namespace
 
-// Debian's JUCE 7.0.5 LV2 wrapper marks the ports of a bus that is off by default as
-// lv2:connectionOptional, yet copies from them in every run: a host that leaves them unconnected (as
-// JUCE's own LV2 host does) makes it read through a null pointer. Loaded as LV2 the processor
-// therefore declares no sidechain; every other format keeps it.
-juce::AudioProcessor::BusesProperties DelayProcessor::busesFor (WrapperType wrapper)
+juce::AudioProcessor::BusesProperties DelayProcessor::busesProperties()
 {
     const auto stereo = juce::AudioChannelSet::stereo();
-    auto buses = BusesProperties()
-                     .withInput ("Input", stereo, true)
-                     .withOutput ("Output", stereo, true);
-    if (wrapper != juce::AudioProcessor::wrapperType_LV2)
-        buses = buses.withInput ("Sidechain", stereo, false);
-    return buses;
+    return BusesProperties()
+        .withInput ("Input", stereo, true)
+        .withOutput ("Output", stereo, true)
+        .withInput ("Sidechain", stereo, false);
 }
 
 DelayProcessor::DelayProcessor()
-    : juce::AudioProcessor (busesFor (juce::PluginHostType::getPluginLoadedAs())),
+    : juce::AudioProcessor (busesProperties()),
       parameters (*this, &undoManager, "PARAMS", createParameterLayout()),
       raw { rawParameter (parameters, tolve::paramIds::inGain),
             rawParameter (parameters, tolve::paramIds::delayMs),

@@ -40,6 +40,9 @@ public:
 
     static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
 
+    // "Input" and "Output" (stereo), and the optional "Sidechain" (stereo, off by default).
+    static BusesProperties busesProperties();
+
     // The present delay time in ms (tempo-synced or free), 1 ... 4000. Any thread.
     float targetDelayMs() const noexcept;
 
@@ -155,7 +158,6 @@ public:
     Snapshot readParameters() const noexcept;
 
 private:
-    static BusesProperties busesFor (WrapperType wrapper);
 
     float delayTargetSamples (const Snapshot& p) const noexcept;
     float loopTargetSamples (const Snapshot& p, float delayTarget) const noexcept;

@@ -137,14 +137,14 @@ std::vector<AudioCase> allCases()
 
 INSTANTIATE_TEST_SUITE_P (Hosts, HostedAudio, testing::ValuesIn (allCases()), caseName);
 
-// A host that enables no optional bus leaves those ports unconnected; JUCE's LV2 host does. The
-// LV2 build has no optional audio ports left, so nothing is read through a null pointer.
-TEST (HostedLv2, RunsWithTheHostsDefaultLayout)
+// A host that does not enable the optional sidechain leaves its ports unconnected (JUCE's LV2
+// host connects them to null in every block); the plug-in then hears silence there.
+TEST (HostedLv2, RunsWithTheSidechainPortsUnconnected)
 {
     auto plugin = hosted::load (Format::lv2, 44100.0, 480);
     ASSERT_NE (plugin, nullptr);
+    EXPECT_TRUE (plugin->getChannelLayoutOfBus (true, 1).isDisabled());
     EXPECT_EQ (plugin->getTotalNumInputChannels(), 2);
-    EXPECT_EQ (plugin->getTotalNumOutputChannels(), 2);
 
     // A 0.1 s burst: half-power dry, then the same again as the first echo, 16537.5 samples on.
     auto io = hosted::bufferFor (*plugin, 44100);
@@ -159,12 +159,15 @@ TEST (HostedLv2, RunsWithTheHostsDefaultLayout)
     EXPECT_LT (io.getRMSLevel (0, 6000, 10000), 0.01f);
 }
 
-// The sidechain still works where the format has it: it ducks a locked loop, and is never heard.
-TEST (HostedVst3, SidechainDucksTheLockedLoop)
+// With the sidechain enabled, it ducks a locked loop (and is never heard itself).
+class HostedSidechain : public testing::TestWithParam<Format> {};
+
+TEST_P (HostedSidechain, DucksTheLockedLoop)
 {
-    const auto loopLevel = [] (bool loudSidechain)
+    const auto format = GetParam();
+    const auto loopLevel = [format] (bool loudSidechain)
     {
-        auto plugin = hosted::load (Format::vst3);
+        auto plugin = hosted::load (format);
         if (plugin == nullptr)
             return -1.0f;
         // As a DAW does it: layouts change only while the plug-in is not playing.
@@ -174,9 +177,13 @@ TEST (HostedVst3, SidechainDucksTheLockedLoop)
         EXPECT_TRUE (plugin->setBusesLayout (layout));
         plugin->prepareToPlay (48000.0, 512);
 
-        const auto& params = plugin->getParameters();
-        params[13]->setValueNotifyingHost (1.0f); // "Duck" fully
-        params[16]->setValueNotifyingHost (1.0f); // "Duck Source": "Sidechain"
+        const auto set = [&] (int index, const char* id, float value)
+        {
+            if (auto* p = hosted::parameterAt (*plugin, format, index, id))
+                p->setValueNotifyingHost (value);
+        };
+        set (13, "scDuck", 1.0f);
+        set (16, "scSource", 1.0f); // "Sidechain"
 
         auto io = hosted::bufferFor (*plugin, 96000);
         if (io.getNumChannels() != 4)
@@ -194,7 +201,7 @@ TEST (HostedVst3, SidechainDucksTheLockedLoop)
         juce::AudioBuffer<float> before (io.getArrayOfWritePointers(), 4, 0, 9600);
         juce::AudioBuffer<float> after (io.getArrayOfWritePointers(), 4, 9600, io.getNumSamples() - 9600);
         tolve::hosting::processInBlocks (*plugin, before, 512);
-        params[5]->setValueNotifyingHost (1.0f); // "Lock"
+        set (5, "lock", 1.0f);
         tolve::hosting::processInBlocks (*plugin, after, 512);
         return io.getRMSLevel (0, 48000, 48000);
     };
@@ -204,4 +211,6 @@ TEST (HostedVst3, SidechainDucksTheLockedLoop)
     EXPECT_GT (free, 0.05f);
     EXPECT_LT (ducked, 0.2f * free);
 }
+
+INSTANTIATE_TEST_SUITE_P (Formats, HostedSidechain, testing::Values (Format::vst3, Format::lv2), hosted::nameOf);
 } // namespace

@@ -99,20 +99,20 @@ TEST_P (HostedDescription, AcceptsMatchingMonoOrStereoMainAndOptionalSidechain)
     ASSERT_NE (plugin, nullptr);
     plugin->releaseResources(); // layouts are negotiated while the plug-in is not playing
 
-    // LV2 ports are fixed by the bundle's description: stereo in and out, and (see the processor)
-    // no sidechain.
+    // LV2 ports are fixed by the bundle's description: stereo in and out, and a stereo sidechain
+    // the host may leave off.
     const LayoutCase cases[] {
         { "stereo", Set::stereo(), Set::stereo(), Set::disabled(), true, true },
         { "mono", Set::mono(), Set::mono(), Set::disabled(), true, false },
         { "stereo with mono sidechain", Set::stereo(), Set::stereo(), Set::mono(), true, false },
-        { "stereo with stereo sidechain", Set::stereo(), Set::stereo(), Set::stereo(), true, false },
+        { "stereo with stereo sidechain", Set::stereo(), Set::stereo(), Set::stereo(), true, true },
         { "mono with stereo sidechain", Set::mono(), Set::mono(), Set::stereo(), true, false },
         { "5.1", Set::create5point1(), Set::create5point1(), Set::disabled(), false, false },
         { "mono in, stereo out", Set::mono(), Set::stereo(), Set::disabled(), false, false },
         { "three-channel sidechain", Set::stereo(), Set::stereo(), Set::discreteChannels (3), false, false },
     };
 
-    EXPECT_EQ (plugin->getBusCount (true), format == Format::vst3 ? 2 : 1);
+    ASSERT_EQ (plugin->getBusCount (true), 2);
     EXPECT_EQ (plugin->getBusCount (false), 1);
 
     for (const auto& c : cases)
@@ -120,13 +120,7 @@ TEST_P (HostedDescription, AcceptsMatchingMonoOrStereoMainAndOptionalSidechain)
         SCOPED_TRACE (c.what);
         juce::AudioProcessor::BusesLayout layout;
         layout.inputBuses.add (c.mainIn);
-        if (plugin->getBusCount (true) > 1)
-            layout.inputBuses.add (c.sidechain);
-        else if (! c.sidechain.isDisabled())
-        {
-            EXPECT_FALSE (c.lv2Accepts);
-            continue;
-        }
+        layout.inputBuses.add (c.sidechain);
         layout.outputBuses.add (c.mainOut);
         EXPECT_EQ (plugin->checkBusesLayoutSupported (layout), format == Format::vst3 ? c.vst3Accepts : c.lv2Accepts);
     }
