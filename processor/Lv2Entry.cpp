@@ -1,5 +1,5 @@
 // The LV2 bundle's entry point. It hands out the framework's LV2 descriptor (compiled under another
-// name, see cmake/Lv2PortGuard.cmake) with one change: an audio input a host leaves unconnected
+// name, see cmake/Lv2Workarounds.cmake) with one change: an audio input a host leaves unconnected
 // reads silence. LV2 allows that for the sidechain ports, which the bundle marks
 // lv2:connectionOptional, but the framework's wrapper (Debian's JUCE 7.0.5) copies from every
 // input port in each run and would read through a null pointer.

@@ -72,10 +72,7 @@ TEST_P (HostedDescription, NameAndParametersInLayoutOrder)
                 const auto count = static_cast<int> (row.choices.size());
                 EXPECT_EQ (p.getNumSteps(), count);
                 EXPECT_NEAR (p.getDefaultValue(), row.defaultValue / static_cast<float> (count - 1), 1.0e-4f);
-                // The LV2 wrapper writes each choice's scale point at its normalised position, so
-                // JUCE's LV2 host can only name the first one; VST3 names them all.
-                const auto named = format == Format::vst3 ? count : 1;
-                for (int c = 0; c < named; ++c)
+                for (int c = 0; c < count; ++c)
                     EXPECT_EQ (p.getText (static_cast<float> (c) / static_cast<float> (count - 1), 64),
                                row.choices[static_cast<size_t> (c)]);
                 break;

@@ -117,3 +117,43 @@ TEST_F (LookAndFeelTest, BarSegmentEnds)
     const auto pressed = render (true, true, true).getPixelAt (20, 12);
     EXPECT_LE (difference (pressed, tolve::palette::pressTop.interpolatedWith (tolve::palette::pressBot, 0.5f)), 2);
 }
+
+TEST_F (LookAndFeelTest, RotaryValueTextHeightIsClampedTo9To13)
+{
+    tolve::LookAndFeel lf;
+    juce::Slider slider;
+    slider.setRange (0.0, 10.0, 1.0);
+    slider.setValue (8.0, juce::dontSendNotification);
+
+    // Height in pixels of the ink brighter than the cap, within a square around the centre.
+    const auto inkHeight = [] (const juce::Image& image, int cx, int cy, int half)
+    {
+        int top = image.getHeight(), bottom = -1;
+        for (int y = cy - half; y < cy + half; ++y)
+            for (int x = cx - half; x < cx + half; ++x)
+                if (image.getPixelAt (x, y).getBrightness() > 0.5f)
+                    top = std::min (top, y), bottom = std::max (bottom, y);
+        return bottom - top + 1;
+    };
+    const auto referenceHeight = [&] (float fontHeight)
+    {
+        juce::Image image (juce::Image::ARGB, 60, 60, true);
+        juce::Graphics g (image);
+        g.fillAll (tolve::palette::cap); // a dark ground, like the cap's
+        g.setColour (tolve::palette::ink);
+        g.setFont (juce::Font (lf.monoRegular).withHeight (fontHeight));
+        g.drawText ("8", juce::Rectangle<float> (0.0f, 0.0f, 60.0f, 60.0f), juce::Justification::centred, false);
+        return inkHeight (image, 30, 30, 20);
+    };
+    const auto sliderHeight = [&] (int size)
+    {
+        juce::Image image (juce::Image::ARGB, size, size, true);
+        juce::Graphics g (image);
+        lf.drawRotarySlider (g, 0, 0, size, size, 0.8f, -2.4f, 2.4f, slider);
+        return inkHeight (image, size / 2, size / 2, 8);
+    };
+    ASSERT_LT (referenceHeight (9.0f), referenceHeight (13.0f));
+    // 30 pixels: cap radius 8.92, 0.55 of it is below 9. 300 pixels: far above 13.
+    EXPECT_EQ (sliderHeight (30), referenceHeight (9.0f));
+    EXPECT_EQ (sliderHeight (300), referenceHeight (13.0f));
+}
