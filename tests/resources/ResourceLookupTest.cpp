@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <vector>
 
 namespace
 {
@@ -151,4 +153,52 @@ TEST (LoadSvg, SwitchThumbCarriesTheElevenRimStops)
         EXPECT_GE (first, 0) << stop;
         EXPECT_EQ (first, text.lastIndexOf (needle)) << stop;
     }
+}
+
+TEST (LoadSvg, BannerHasTheLetterGroupsTheLogoSelects)
+{
+    const auto xml = juce::XmlDocument::parse (juce::String::fromUTF8 (BinaryData::Logo_banner_svg, BinaryData::Logo_banner_svgSize));
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getStringAttribute ("viewBox"), "0 0 200 38");
+    const auto style = xml->getChildByName ("defs")->getChildByName ("style")->getAllSubText();
+    EXPECT_TRUE (style.contains (".st1{fill:#2A2D30;}"));
+    EXPECT_TRUE (style.contains (".st2{fill:#FBAD18;}"));
+
+    std::vector<juce::Rectangle<float>> letters;
+    int accents = 0, classless = 0;
+    std::function<void (const juce::XmlElement&)> visit = [&] (const juce::XmlElement& e)
+    {
+        if (e.hasTagName ("path"))
+        {
+            const auto cls = e.getStringAttribute ("class");
+            classless += e.hasAttribute ("class") ? 0 : 1;
+            accents += cls == "st2" ? 1 : 0;
+            if (cls == "st1")
+            {
+                letters.push_back (juce::Drawable::parseSVGPath (e.getStringAttribute ("d")).getBounds());
+            }
+        }
+        for (auto* child : e.getChildIterator())
+            visit (*child);
+    };
+    visit (*xml);
+    EXPECT_EQ (letters.size(), 23u);
+    EXPECT_EQ (accents, 1);
+    EXPECT_EQ (classless, 0);
+
+    // Four large letters left of x = 80, a small line of lettering under them whose tops lie
+    // between 28 and 32, and the right-hand words (2 + 12 letters) with the trademark sign.
+    int large = 0, lettering = 0, words = 0;
+    for (const auto& b : letters)
+    {
+        if (b.getX() < 80.0f && b.getHeight() > 5.0f)
+            ++large;
+        else if (b.getX() < 30.0f && b.getY() > 28.0f && b.getY() < 32.0f)
+            ++lettering;
+        else if (b.getX() >= 80.0f)
+            ++words;
+    }
+    EXPECT_EQ (large, 4);
+    EXPECT_EQ (lettering, 4);
+    EXPECT_EQ (words, 15);
 }
