@@ -2,6 +2,8 @@
 #include "tests/host/HostedTolve.h"
 #include "tests/host/ParameterTable.h"
 
+#include <limits>
+
 namespace
 {
 using hosted::Format;
@@ -79,6 +81,27 @@ TEST_P (HostedDescription, NameAndParametersInLayoutOrder)
             }
         }
     }
+}
+
+// No latency and no MIDI in either format; VST3 also carries the tail: with the defaults eight
+// repeats of 375 ms fall by 60 dB (0.4^8 < 0.001), plus 1.2 s, and a locked loop never ends.
+TEST_P (HostedDescription, ReportsNoLatencyNoMidiAndItsTail)
+{
+    const auto format = GetParam();
+    auto plugin = hosted::load (format);
+    ASSERT_NE (plugin, nullptr);
+    EXPECT_EQ (plugin->getLatencySamples(), 0);
+    EXPECT_FALSE (plugin->acceptsMidi());
+    EXPECT_FALSE (plugin->producesMidi());
+    if (format != Format::vst3)
+        return;
+
+    EXPECT_NEAR (plugin->getTailLengthSeconds(), 8 * 0.375 + 1.2, 1.0 / 48000.0);
+    plugin->getParameters()[5]->setValueNotifyingHost (1.0f); // "Lock"
+    auto io = hosted::bufferFor (*plugin, 512);
+    juce::MidiBuffer midi;
+    plugin->processBlock (io, midi);
+    EXPECT_EQ (plugin->getTailLengthSeconds(), std::numeric_limits<double>::infinity());
 }
 
 struct LayoutCase
