@@ -445,8 +445,12 @@ public:
 
         candidates.clear();
         for (size_t i = 0; i < unique.size(); ++i)
-            if (estimate (nearest * nearest, i) <= ceiling)
-                candidates.push_back (i);
+        {
+            const auto floor = estimate (nearest * nearest, i);
+            if (floor <= ceiling)
+                candidates.push_back ({ floor, i });
+        }
+        std::sort (candidates.begin(), candidates.end(), [] (const Candidate& a, const Candidate& b) { return a.floor < b.floor; });
     }
 
     double distance (double x)
@@ -454,18 +458,27 @@ public:
         if (unique.empty())
             return 1e9;
 
-        // All sections sit on the axis, so x - cx is x itself.
+        // All sections sit on the axis, so x - cx is x itself. Candidates come lowest floor first;
+        // once a floor is above the lowest estimate plus the slack, no later section can matter.
         const auto xx = x * x;
         auto lowest = 1e300;
-        for (const auto i : candidates)
-            lowest = std::min (lowest, estimate (xx, i));
-
-        const auto limit = lowest + 1e-7 + 1e-9 * std::abs (lowest);
-        auto best = 1e9;
-        for (const auto i : candidates)
+        size_t visited = 0;
+        for (; visited < candidates.size(); ++visited)
         {
-            if (estimate (xx, i) > limit)
+            auto& candidate = candidates[visited];
+            if (candidate.floor > slackAbove (lowest))
+                break;
+            candidate.estimate = estimate (xx, candidate.index);
+            lowest = std::min (lowest, candidate.estimate);
+        }
+
+        const auto limit = slackAbove (lowest);
+        auto best = 1e9;
+        for (size_t k = 0; k < visited; ++k)
+        {
+            if (candidates[k].estimate > limit)
                 continue;
+            const auto i = candidates[k].index;
             const auto d = (std::hypot (x, dy[i]) - unique[i].radius) / unique[i].softness;
             if (d < best)
                 best = d;
@@ -476,9 +489,18 @@ public:
 private:
     double estimate (double xx, size_t i) const { return (std::sqrt (xx + dySquared[i]) - radius[i]) * reciprocal[i]; }
 
+    static double slackAbove (double value) { return value + 1e-7 + 1e-9 * std::abs (value); }
+
+    struct Candidate
+    {
+        double floor; // the estimate at the block's nearest |x|, below the estimate anywhere in it
+        size_t index;
+        double estimate = 0.0;
+    };
+
     std::vector<Section> unique;
     std::vector<double> radius, reciprocal, dy, dySquared;
-    std::vector<size_t> candidates;
+    std::vector<Candidate> candidates;
 };
 } // namespace
 
@@ -739,13 +761,14 @@ Raster::Raster (int sizeToUse, Options optionsToUse, Tracing tracing)
     const Vec direction { 0.0, camera.s, -camera.c };
     const Vec view { 0.0, -camera.s, camera.c };
 
-    auto traceSample = [&] (Sample& sample, double x, double y, bool culled)
+    // Traces one sub-sample; `visibilityOf` gives the key light's visibility of a hit.
+    auto traceSample = [&] (Sample& sample, double x, double y, bool culled, auto&& visibilityOf)
     {
         const Vec origin { x, camera.c * y - 4.0 * camera.s, camera.s * y + 4.0 * camera.c };
         sample.hit = culled ? nearestHit<true> (origin, direction, options) : nearestHit<false> (origin, direction, options);
         if (sample.hit.t < 1e8)
         {
-            sample.visibility = lightVisibilityWith (sample.hit, options, culled);
+            sample.visibility = visibilityOf (sample.hit);
             const auto colour = shade (sample.hit, view, options, sample.visibility);
             sample.r = colour.red;
             sample.g = colour.green;
@@ -764,7 +787,7 @@ Raster::Raster (int sizeToUse, Options optionsToUse, Tracing tracing)
             {
                 const auto x = camera.x (j);
                 auto& sample = samples[(size_t) (i * sub + j)];
-                traceSample (sample, x, y, false);
+                traceSample (sample, x, y, false, [&] (const Hit& hit) { return lightVisibilityWith (hit, options, false); });
 
                 const auto rr = camera.contactRadius (x, y);
                 auto shadow = tiltedShadow (x, y, rr);
@@ -776,11 +799,28 @@ Raster::Raster (int sizeToUse, Options optionsToUse, Tracing tracing)
         return;
     }
 
+    // The knob and the fan of shadow rays are both mirror-symmetric about the vertical axis, and the
+    // visibility only counts open rays; where a hit is the exact mirror image of one already traced
+    // in the row, its visibility is taken from there.
+    auto mirrors = [] (const Hit& a, const Hit& b)
+    {
+        return b.t < 1e8 && a.cap == b.cap && a.p.x == -b.p.x && a.p.y == b.p.y && a.p.z == b.p.z && a.n.x == -b.n.x && a.n.y == b.n.y
+               && a.n.z == b.n.z;
+    };
+
     tolve::artwork::forEachRow (sub, [&] (int i)
     {
         const auto y = camera.y (i);
+        auto* row = samples.data() + (size_t) i * (size_t) sub;
         for (int j = 0; j < sub; ++j)
-            traceSample (samples[(size_t) (i * sub + j)], camera.x (j), y, true);
+        {
+            const auto mirror = sub - 1 - j;
+            const auto* twin = camera.flat && mirror < j ? &row[mirror] : nullptr;
+            traceSample (row[j], camera.x (j), y, true, [&] (const Hit& hit)
+            {
+                return twin != nullptr && mirrors (hit, twin->hit) ? twin->visibility : lightVisibilityWith (hit, options, true);
+            });
+        }
     });
 
     if (options.castShadow)

@@ -46,7 +46,7 @@ Shape tactile (double x, double y, bool quick, bool heightOnly)
     auto u = rho;
     if (! quick || rho > 0.73)
     {
-        const auto w = power (0.5 + 0.5 * std::cos (10.0 * std::atan2 (y, x)), 4);
+        const auto w = power (0.5 + 0.5 * tolve::artwork::cosTenTimes (x, y), 4);
         const auto t = smooth ((rho - 0.73) / 0.22);
         u = rho / (1.0 - 0.025 * w * t);
     }

@@ -27,7 +27,8 @@ double warped (double x, double y, bool quick)
     const auto rho = std::hypot (x, y);
     if (quick && rho <= 0.68)
         return rho / 0.97;
-    const auto q = 0.5 + 0.5 * std::cos (10.0 * std::atan2 (x, y));
+    // phi = atan2 (x, y) is measured from 12 o'clock, so its cosine goes with y.
+    const auto q = 0.5 + 0.5 * tolve::artwork::cosTenTimes (y, x);
     const auto t = clamp01 ((rho - 0.68) / 0.28);
     const auto s = t * t * (3.0 - 2.0 * t);
     return rho / (0.97 * (1.0 - 0.026 * power (q, 4) * s));

@@ -77,11 +77,14 @@ FirstPaint buildFirstPaint (bool breakdown)
 {
     FirstPaint art;
     auto start = Clock::now();
+    auto cpuStart = std::clock();
     auto step = [&] (const char* what)
     {
         if (breakdown)
-            std::printf ("  %-28s %7.1f ms\n", what, secondsSince (start) * 1e3);
+            std::printf ("  %-28s %7.1f ms wall, %7.1f ms CPU\n", what, secondsSince (start) * 1e3,
+                         (double) (std::clock() - cpuStart) * 1e3 / CLOCKS_PER_SEC);
         start = Clock::now();
+        cpuStart = std::clock();
     };
     art.standard = std::make_shared<const vuvazod::knob::FrameBank> (skin::graphite::standardKnobOptions(), skin::graphite::standardSize);
     step ("standard bank raster");

@@ -6,6 +6,7 @@
 #include "BinaryData.h"
 #include "artwork/InlaidLogo.h"
 #include "artwork/PanelEngraving.h"
+#include "artwork/ProceduralMaterials.h"
 #include "artwork/TimeHandleArt.h"
 #include "controls/BarComboLookAndFeel.h"
 #include "controls/BarSegment.h"
@@ -200,8 +201,8 @@ const gallery::Page engraving ("engraving", []
 
 const gallery::Page timeHandle ("time_handle", []
 {
-    // The editor passes the vertical switch material; the panel texture stands in for it here.
-    const auto material = panelTexture().getClippedImage ({ 0, 0, 96, 96 });
+    // With the material the editor passes (top row) and without any (the last two).
+    const auto material = tolve::makeVerticalSwitchMaterial();
     Canvas canvas (112 * 3, 112, 5.0f);
     const float angles[] = { 0.0f, 0.7853982f, 1.5707964f, 3.1415927f, -1.5707964f, -2.2f };
     for (int i = 0; i < 6; ++i)
