@@ -376,7 +376,8 @@ void DelayProcessor::keepLoopAcrossPrepare (double newRate, int newLength, bool 
             const auto k = static_cast<int> (q);
             const auto a = src[k];
             const auto b = src[(k + 1) % srcLength];
-            dest[newLength - destLength + i] = static_cast<float> (a + (b - a) * (q - k));
+            const auto v = static_cast<float> (a + (b - a) * (q - k));
+            dest[newLength - destLength + i] = std::isfinite (v) ? v : 0.0f; // lines hold finite values only
         }
     };
 
