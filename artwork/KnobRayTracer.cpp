@@ -264,6 +264,24 @@ Hit nearestHit (Vec o, Vec d, const Options& options)
     return hit;
 }
 
+// A shadow ray's direction with the reciprocals its reach tests use.
+struct Ray
+{
+    Vec d;
+    double inverseZ, inverseXY;
+};
+
+// mayReach for a climbing ray, with reciprocals instead of divisions: the reach already carries a
+// margin far above their rounding.
+bool mayReachClimbing (const Segment& s, Vec o, const Ray& ray)
+{
+    const auto t0 = std::max ((s.low - o.z) * ray.inverseZ, 0.0);
+    const auto t1 = (s.high - o.z) * ray.inverseZ;
+    const auto t = std::clamp (-(o.x * ray.d.x + o.y * ray.d.y) * ray.inverseXY, t0, std::max (t0, t1));
+    const auto x = o.x + t * ray.d.x, y = o.y + t * ray.d.y;
+    return x * x + y * y <= s.reach * s.reach;
+}
+
 // The segments tallest first: those block most shadow rays, and any blocker ends the search.
 Segments tallestFirst (Shape shape)
 {
@@ -280,13 +298,14 @@ const Segments& blockersOf (Shape shape)
 }
 
 // True when the ray is blocked, i.e. the nearest hit would have t <= 1e8; stops at the first such root.
-bool blocked (Vec o, Vec d, const Options& options)
+bool blocked (Vec o, const Ray& ray, const Options& options)
 {
+    const auto d = ray.d;
     for (const auto& s : blockersOf (options.shape))
     {
-        if (d.z > 0.0 && o.z > s.high)
+        if (o.z > s.high)
             continue; // the ray only climbs, and it starts above the segment
-        if (! mayReach (s, o, d))
+        if (! mayReachClimbing (s, o, ray))
             continue;
 
         double roots[2];
@@ -307,16 +326,22 @@ bool blocked (Vec o, Vec d, const Options& options)
     return discHit (options.shape, o, d, 1e9, tc, point) && tc <= 1e8;
 }
 
+// The fan of 25 rays towards the key light; every one climbs (z > 0) and leans sideways.
 struct ShadowRays
 {
-    std::array<Vec, 25> directions;
+    std::array<Ray, 25> rays;
 
     ShadowRays()
     {
         size_t i = 0;
         for (int k = -2; k <= 2; ++k)
+        {
             for (int j = -2; j <= 2; ++j)
-                directions[i++] = normalise ({ 0.045 * j, 0.9 + 0.045 * k, 0.7 });
+            {
+                const auto d = normalise ({ 0.045 * j, 0.9 + 0.045 * k, 0.7 });
+                rays[i++] = { d, 1.0 / d.z, 1.0 / (d.x * d.x + d.y * d.y) };
+            }
+        }
     }
 };
 
@@ -333,10 +358,9 @@ double lightVisibilityWith (const Hit& hit, const Options& options, bool culled)
 
     const Vec origin { hit.p.x + 0.002 * hit.n.x, hit.p.y + 0.002 * hit.n.y, hit.p.z + 0.002 * hit.n.z };
     auto visibility = 0.0;
-    for (const auto& direction : shadowRays().directions)
+    for (const auto& ray : shadowRays().rays)
     {
-        const auto open = culled ? ! blocked (origin, direction, options)
-                                 : nearestHit<false> (origin, direction, options).t > 1e8;
+        const auto open = culled ? ! blocked (origin, ray, options) : nearestHit<false> (origin, ray.d, options).t > 1e8;
         if (open)
             visibility += 0.04;
     }

@@ -22,6 +22,9 @@ public:
     void releaseResources() override;
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using juce::AudioProcessor::processBlock;
+    // A host's bypass where it is not "Bypass" (LV2): the same crossfade as the parameter.
+    void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlockBypassed;
     double getTailLengthSeconds() const override;
     bool acceptsMidi() const override;
     bool producesMidi() const override;
@@ -105,6 +108,7 @@ public:
     const RawParameters raw;
 
     std::atomic<double> hostBpm { 120.0 };
+    std::atomic<bool> bypassedByHost { false }; // during processBlockBypassed
 
     juce::AudioBuffer<float> loopBuffer, delayBuffer;
     int bufferLength = 1; // 1: never prepared

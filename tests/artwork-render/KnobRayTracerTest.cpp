@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <random>
+#include <thread>
 
 namespace knob = vuvazod::knob;
 using artwork_test::brightness;
@@ -155,4 +156,32 @@ TEST (StandardBank, MarksPointWhereTheKnobIsTurnedAndCornersAreClear)
         for (const auto& [x, y] : { std::pair { 0, 0 }, { n - 1, 0 }, { 0, n - 1 }, { n - 1, n - 1 } })
             EXPECT_EQ (bank->frame (frame).getPixelAt (x, y).getAlpha(), 0);
     EXPECT_EQ (up.getPixelAt (c, c).getAlpha(), 255);
+}
+
+// Several painters asking for frames at once: each frame is rendered once and is the plain frame.
+TEST (StandardBank, ConcurrentFirstUseRendersEachFrameOnce)
+{
+    const auto options = skin::graphite::standardKnobOptions();
+    const knob::FrameBank bank (options, 48);
+    const std::vector<int> wanted { 3, 120, 77, 240, 0, 121, 200 };
+
+    std::vector<std::thread> painters;
+    std::vector<std::vector<const juce::ImagePixelData*>> seen (4);
+    for (size_t p = 0; p < seen.size(); ++p)
+        painters.emplace_back ([&, p]
+        {
+            for (size_t k = 0; k < wanted.size(); ++k)
+                seen[p].push_back (bank.frame (wanted[(k + p) % wanted.size()]).getPixelData());
+        });
+    for (auto& painter : painters)
+        painter.join();
+
+    EXPECT_EQ (bank.renderedFrames(), (int) wanted.size());
+    for (size_t p = 1; p < seen.size(); ++p)
+        for (size_t k = 0; k < wanted.size(); ++k)
+            EXPECT_EQ (seen[p][k], seen[0][(k + p) % wanted.size()]);
+
+    const knob::Raster plain (48, options, knob::Tracing::plain);
+    for (const auto i : wanted)
+        EXPECT_TRUE (samePixels (bank.frame (i), knob::renderFramePlain (plain, i))) << "frame " << i;
 }

@@ -1,5 +1,8 @@
 #include "ImageCompare.h"
 
+#include "BinaryData.h"
+#include "resources/SvgLoading.h"
+
 #include "artwork/GradualPanelSwell.h"
 #include "artwork/ProceduralMaterials.h"
 #include "artwork/SwitchReflections.h"
@@ -130,4 +133,29 @@ TEST (SoftenSwitchReflections, ReplacesEachStopOnceFromTheDarkestUp)
 
     for (const auto* unchanged : { "", "<path fill=\"#FFFFFF\"/>", "stop-color:#ffffff", "stop-color: #FFFFFF", "stop-color:#123456" })
         EXPECT_EQ (tolve::softenSwitchReflections (unchanged), juce::String (unchanged));
+}
+
+// The embedded switch thumb: its rim's eleven grey stops turn dark, its body's own stops stay, and
+// the result is still a drawing.
+TEST (SoftenSwitchReflections, DarkensTheEmbeddedSwitchThumb)
+{
+    const auto original = juce::String::fromUTF8 (BinaryData::switch_thumb_svg, BinaryData::switch_thumb_svgSize);
+    auto occurrences = [] (const juce::String& text, const juce::String& needle)
+    {
+        int count = 0;
+        for (auto i = text.indexOf (needle); i >= 0; i = text.indexOf (i + 1, needle))
+            ++count;
+        return count;
+    };
+    const auto softened = tolve::softenSwitchReflections (original);
+
+    for (const auto* gone : { "FFFFFF", "F6F6F6", "C8C8C8", "9D9D9D", "777777", "575757", "3B3B3B", "252525", "141414", "020202" })
+        EXPECT_FALSE (softened.contains (juce::String ("stop-color:#") + gone)) << gone;
+    for (const auto* now : { "787878", "747474", "5E5E5E", "4A4A4A", "383838", "292929", "1C1C1C", "111111", "090909", "040404", "010101" })
+        EXPECT_EQ (occurrences (softened, juce::String ("stop-color:#") + now), 1) << now; // each rim stop exactly once
+    EXPECT_TRUE (softened.contains ("stop-color:#8A8F93"));
+    EXPECT_EQ (softened.length(), original.length());
+
+    const auto utf8 = softened.toStdString();
+    EXPECT_NE (tolve::loadSVG (utf8.data(), (int) utf8.size()), nullptr);
 }

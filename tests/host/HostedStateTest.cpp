@@ -58,9 +58,6 @@ TEST_P (HostedState, EveryValueSurvivesExceptAnEngagedLock)
         written.push_back (changedValue (table[i], p->getDefaultValue(), format));
         p->setValueNotifyingHost (written.back());
     }
-    // The LV2 wrapper sets "Bypass" from the host's enable port in every block.
-    if (format == Format::lv2)
-        source->getBypassParameter()->setValueNotifyingHost (1.0f);
     runOneBlock (*source); // hosts hand parameter changes over with the next block
 
     for (size_t i = 0; i < table.size(); ++i)

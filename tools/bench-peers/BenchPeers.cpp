@@ -1,7 +1,8 @@
-// tolve-bench-peers [rounds] [seconds]: how many times faster than real time Tolve and three peer
+// tolve-bench-peers [rounds] [seconds] [only]: how many times faster than real time Tolve and three peer
 // delays run at 48 kHz stereo in 512-sample blocks, all through the same LV2 hosting code. The
 // subjects take turns in every round, so a busy machine slows them alike; the ratios are taken
-// between figures of the same run.
+// between figures of the same run. With `only` (part of a subject's name, e.g. "defaults") it
+// measures just the matching subjects, for profiling.
 #include "hosting/PluginLoader.h"
 
 #include <juce_events/juce_events.h>
@@ -122,6 +123,14 @@ int main (int argc, char** argv)
     subjects.push_back ({ "LSP Art Delay Stereo", "http://lsp-plug.in/plugins/lv2/art_delay_stereo", nothing, {}, {} });
     subjects.push_back ({ "ZamDelay", "urn:zamaudio:ZamDelay", nothing, {}, {} });
 
+    if (argc > 3)
+    {
+        const juce::String only (argv[3]);
+        subjects.erase (std::remove_if (subjects.begin(), subjects.end(),
+                                        [&] (const Subject& s) { return ! juce::String (s.label).containsIgnoreCase (only); }),
+                        subjects.end());
+    }
+
     const auto builtFolder = juce::File (TOLVE_LV2_BUNDLE).getParentDirectory();
     for (auto& s : subjects)
     {
@@ -145,6 +154,8 @@ int main (int argc, char** argv)
     for (const auto& s : subjects)
         std::printf ("%-28s %9.0fx %9.0fx %7.0f%%\n", s.label, s.best(), s.worst(), 100.0 * (s.best() / s.worst() - 1.0));
 
+    if (subjects.size() != 5)
+        return 0;
     std::printf ("\nratios (above 1: Tolve is faster)\n");
     printRatio ("Tolve defaults / Calf Vintage Delay", subjects[0], subjects[2]);
     printRatio ("Tolve defaults / LSP Art Delay Stereo", subjects[0], subjects[3]);
