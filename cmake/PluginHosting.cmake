@@ -11,7 +11,7 @@ target_link_libraries(tolve_plugin_host
     PUBLIC
         juce::juce_recommended_config_flags)
 target_compile_definitions(tolve_plugin_host
-    PUBLIC
+    PRIVATE
         ${TOLVE_JUCE_DEFINITIONS}
         JUCE_PLUGINHOST_VST3=1
         JUCE_PLUGINHOST_LV2=1

@@ -175,6 +175,8 @@ private:
     enum class Run { ramping, settled, plain };
     template <int numChannels, Run run>
     void processRun (float* const* io, int from, int to, BlockSetup& block) noexcept;
+    template <int numChannels>
+    void processPlain (float* const* io, int from, int to, BlockSetup& block) noexcept;
     int longestRampLeft() const noexcept;
 
     bool loopClear = true, delayClear = true;

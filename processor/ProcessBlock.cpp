@@ -4,6 +4,7 @@
 #include "processor/PluginProcessor.h"
 
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -43,12 +44,13 @@ struct Tap
     }
 };
 
+// The largest magnitude in a channel: max and min are exact, so the vectorised search is too.
 float blockPeak (const float* data, int numSamples) noexcept
 {
-    float peak = 0.0f;
-    for (int i = 0; i < numSamples; ++i)
-        peak = std::max (peak, std::abs (data[i]));
-    return peak;
+    if (numSamples <= 0)
+        return 0.0f;
+    const auto range = juce::FloatVectorOperations::findMinAndMax (data, numSamples);
+    return std::max (0.0f, std::max (range.getEnd(), -range.getStart()));
 }
 
 void raisePeak (std::atomic<float>& field, float peak) noexcept
@@ -163,9 +165,9 @@ void DelayProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiB
     for (int c = 0; c < numChannels; ++c)
     {
         auto* data = buffer.getWritePointer (c);
-        for (int i = 0; i < numSamples; ++i)
-            if (! finite (data[i]))
-                data[i] = 0.0f;
+        constexpr auto largest = std::numeric_limits<float>::max();
+        for (int i = 0; i < numSamples; ++i) // branch-free, so that it vectorises
+            data[i] = std::abs (data[i]) <= largest ? data[i] : 0.0f;
     }
 
     // Host tempo and transport.
@@ -314,7 +316,7 @@ void DelayProcessor::processSamples (float* const* io, int numSamples, BlockSetu
     const bool plain = k.lock == 0.0f && ! block.locked && ! block.echoActive && evolvingEcho.isIdle()
                        && k.filterEnv == 0.0f && k.bypass == 0.0f && k.loopLength == k.delay;
     if (plain)
-        processRun<numChannels, Run::plain> (io, ramping, numSamples, block);
+        processPlain<numChannels> (io, ramping, numSamples, block);
     else
         processRun<numChannels, Run::settled> (io, ramping, numSamples, block);
 }
@@ -345,7 +347,7 @@ void DelayProcessor::processRun (float* const* io, int from, int to, BlockSetup&
     const float pingPongLoopKeep = pingPongAtLock ? 0.0f : 1.0f;
     const auto* detectorL = block.detectorL;
     const auto* detectorR = block.detectorR;
-    const auto attackCoeff = block.attackCoeff;
+    const double coefficients[2] = { block.releaseCoeff, block.attackCoeff };
     const auto releaseCoeff = block.releaseCoeff;
 
     float* const loopLines[2] = { loopBuffer.getWritePointer (0), loopBuffer.getWritePointer (1) };
@@ -374,8 +376,7 @@ void DelayProcessor::processRun (float* const* io, int from, int to, BlockSetup&
                 if (! finite (r)) r = 0.0f;
             }
             const auto d = static_cast<double> (0.5f * (std::abs (l) + std::abs (r)));
-            const auto coefficient = d > env ? attackCoeff : releaseCoeff;
-            env = d + (env - d) * coefficient;
+            env = d + (env - d) * coefficients[d > env ? 1 : 0]; // a lookup: noise makes a branch miss often
         }
         else
         {
@@ -569,6 +570,226 @@ void DelayProcessor::processRun (float* const* io, int from, int to, BlockSetup&
     block.lastCutoff = cutoff;
 }
 
+// The plain run in stretches short enough that no line is read where the same stretch writes
+// (the delay is at least the stretch): the taps of the whole stretch first, then the routing,
+// line writes and wet sum, which vectorise, and last the detector and the output filter, the
+// only sample-by-sample recursions. Each sample gets exactly the arithmetic of processRun.
+template <int numChannels>
+void DelayProcessor::processPlain (float* const* io, int from, int to, BlockSetup& block) noexcept
+{
+    constexpr int C = numChannels;
+    constexpr int stretch = 256;
+    const auto k = settledControls (*this);
+    const int longestStretch = std::min (stretch, static_cast<int> (k.delay) - 2);
+    if (longestStretch < 16)
+    {
+        processRun<C, Run::plain> (io, from, to, block);
+        return;
+    }
+
+    double env = envelope;
+    double phase = ringPhase;
+    int write = writePosition;
+    float ic1[2] = { filterIc1[0], filterIc1[1] };
+    float ic2[2] = { filterIc2[0], filterIc2[1] };
+
+    const int length = bufferLength;
+    const double rate = currentSampleRate;
+    const auto sampleRate = static_cast<float> (rate);
+    const auto base = std::min (0.49f * sampleRate, k.filterHz);
+    FilterCoefficients coeffs;
+    coeffs.update (base, k.filterRes, sampleRate);
+    const auto ringStep = twoPi * k.ringHz / rate;
+    const double coefficients[2] = { block.releaseCoeff, block.attackCoeff };
+    const auto* detectorL = block.detectorL;
+    const auto* detectorR = block.detectorR;
+    const auto largest = std::numeric_limits<float>::max();
+
+    float* const loopLines[2] = { loopBuffer.getWritePointer (0), loopBuffer.getWritePointer (1) };
+    float* const delayLines[2] = { delayBuffer.getWritePointer (0), delayBuffer.getWritePointer (1) };
+
+    alignas (16) float loopTap[2][stretch];
+    alignas (16) float delayTap[2][stretch];
+    alignas (16) float mixed[2][stretch]; // y: dry plus wet, before the filter
+    alignas (16) float fraction[stretch];
+    alignas (16) int first[stretch];
+
+    for (int n0 = from; n0 < to;)
+    {
+        const int count = std::min ({ longestStretch, to - n0, length - write });
+
+        // Tap positions for the stretch, the same arithmetic as Tap, written branch-free.
+        const auto lengthF = static_cast<float> (length);
+        for (int j = 0; j < count; ++j)
+        {
+            auto p = static_cast<float> (write + j) - k.delay;
+            p += p < 0.0f ? lengthF : 0.0f; // adding 0 changes no value
+            const auto i0 = static_cast<int> (p);
+            fraction[j] = p - static_cast<float> (i0);
+            first[j] = i0 - (i0 >= length ? length : 0);
+        }
+        // Usually the positions simply count up; then the reads are plain runs of memory.
+        int irregular = 0;
+        const int start = first[0];
+        for (int j = 0; j < count; ++j)
+            irregular |= first[j] ^ (start + j);
+        const bool contiguous = irregular == 0 && start + count < length;
+        for (int c = 0; c < C; ++c)
+        {
+            const float* __restrict loopLine = loopLines[c];
+            const float* __restrict delayLine = delayLines[c];
+            float* __restrict loopOut = loopTap[c];
+            float* __restrict delayOut = delayTap[c];
+            if (contiguous)
+            {
+                const float* __restrict loopA = loopLine + first[0];
+                const float* __restrict delayA = delayLine + first[0];
+                for (int j = 0; j < count; ++j)
+                {
+                    loopOut[j] = loopA[j] + (loopA[j + 1] - loopA[j]) * fraction[j];
+                    delayOut[j] = delayA[j] + (delayA[j + 1] - delayA[j]) * fraction[j];
+                }
+            }
+            else
+            {
+                for (int j = 0; j < count; ++j)
+                {
+                    const auto i0 = first[j];
+                    const auto i1 = i0 + 1 == length ? 0 : i0 + 1;
+                    loopOut[j] = loopLine[i0] + (loopLine[i1] - loopLine[i0]) * fraction[j];
+                    delayOut[j] = delayLine[i0] + (delayLine[i1] - delayLine[i0]) * fraction[j];
+                }
+            }
+        }
+
+        // Ping-pong routing and the line writes (unlocked: the loop line takes the same feedback).
+        const auto pp = k.pingPong;
+        const auto keep = [largest] (float v) { return std::abs (v) <= largest ? v : 0.0f; };
+        if constexpr (C == 2)
+        {
+            const float* __restrict x0 = io[0] + n0;
+            const float* __restrict x1 = io[1] + n0;
+            const float* __restrict delay0 = delayTap[0];
+            const float* __restrict delay1 = delayTap[1];
+            const float* __restrict loop0 = loopTap[0];
+            const float* __restrict loop1 = loopTap[1];
+            float* __restrict delayOut0 = delayLines[0] + write;
+            float* __restrict delayOut1 = delayLines[1] + write;
+            float* __restrict loopOut0 = loopLines[0] + write;
+            float* __restrict loopOut1 = loopLines[1] + write;
+            float* __restrict feed0 = mixed[0]; // borrowed: the mix is formed after the writes
+            float* __restrict feed1 = mixed[1];
+            for (int j = 0; j < count; ++j)
+            {
+                const auto inL = x0[j] * k.srcGain;
+                const auto inR = x1[j] * k.srcGain;
+                const auto mono = (inL + inR) * 0.70710677f;
+                feed0[j] = inL + (mono - inL) * pp;
+                feed1[j] = inR * (1.0f - pp);
+            }
+            for (int j = 0; j < count; ++j)
+            {
+                const auto delayPP = delay0[j] + (delay1[j] - delay0[j]) * pp;
+                const auto loopPP = loop0[j] + (loop1[j] - loop0[j]) * pp;
+                delayOut0[j] = keep (feed0[j] + k.feedback * delayPP);
+                loopOut0[j] = keep (feed0[j] + loopPP * k.feedback);
+            }
+            for (int j = 0; j < count; ++j)
+            {
+                const auto delayPP = delay1[j] + (delay0[j] - delay1[j]) * pp;
+                const auto loopPP = loop1[j] + (loop0[j] - loop1[j]) * pp;
+                delayOut1[j] = keep (feed1[j] + k.feedback * delayPP);
+                loopOut1[j] = keep (feed1[j] + loopPP * k.feedback);
+            }
+        }
+        else
+        {
+            const float* __restrict x0 = io[0] + n0;
+            const float* __restrict delay0 = delayTap[0];
+            const float* __restrict loop0 = loopTap[0];
+            float* __restrict delayOut0 = delayLines[0] + write;
+            float* __restrict loopOut0 = loopLines[0] + write;
+            for (int j = 0; j < count; ++j)
+            {
+                const auto feed0 = x0[j] * k.srcGain;
+                delayOut0[j] = keep (feed0 + k.feedback * delay0[j]);
+                loopOut0[j] = keep (feed0 + loop0[j] * k.feedback);
+            }
+        }
+
+        if constexpr (C == 2)
+        {
+            for (int j = 0; j < count; ++j)
+            {
+                const auto mid = (loopTap[0][j] + loopTap[1][j]) * 0.5f;
+                const auto side = (loopTap[0][j] - loopTap[1][j]) * 0.5f * k.width;
+                mixed[0][j] = io[0][n0 + j] * k.srcGain * k.dry + (mid + side) * k.wet;
+                mixed[1][j] = io[1][n0 + j] * k.srcGain * k.dry + (mid - side) * k.wet;
+            }
+        }
+        else
+        {
+            for (int j = 0; j < count; ++j)
+                mixed[0][j] = io[0][n0 + j] * k.srcGain * k.dry + loopTap[0][j] * k.wet;
+        }
+
+        for (int j = 0; j < count; ++j)
+        {
+            const int n = n0 + j;
+            if (detectorL != nullptr)
+            {
+                auto l = detectorL[n];
+                auto r = detectorR[n];
+                if (block.sanitiseDetector)
+                {
+                    if (! finite (l)) l = 0.0f;
+                    if (! finite (r)) r = 0.0f;
+                }
+                const auto d = static_cast<double> (0.5f * (std::abs (l) + std::abs (r)));
+                env = d + (env - d) * coefficients[d > env ? 1 : 0];
+            }
+            else
+            {
+                env = env * block.releaseCoeff;
+            }
+            phase += ringStep;
+            if (phase > twoPi)
+                phase -= twoPi;
+
+            for (int c = 0; c < C; ++c)
+            {
+                const auto y = mixed[c][j];
+                const auto diff = y - ic2[c];
+                const auto band = coeffs.a1 * ic1[c] + coeffs.a2 * diff;
+                const auto low = ic2[c] + coeffs.a2 * ic1[c] + coeffs.a3 * diff;
+                ic1[c] = 2.0f * band - ic1[c];
+                ic2[c] = 2.0f * low - ic2[c];
+                const auto notch = y - coeffs.k * band;
+                const auto high = notch - low;
+                const auto f = k.hp * high + k.lp * low + k.notch * notch;
+                const auto out = f * k.outGain;
+                if (! finite (out) || ! finite (ic1[c]) || ! finite (ic2[c]))
+                    ic1[c] = ic2[c] = 0.0f;
+                io[c][n] = finite (out) ? out : 0.0f;
+            }
+        }
+
+        n0 += count;
+        write += count;
+        if (write == length)
+            write = 0;
+    }
+
+    envelope = env;
+    ringPhase = phase;
+    writePosition = write;
+    filterIc1[0] = ic1[0];
+    filterIc1[1] = ic1[1];
+    filterIc2[0] = ic2[0];
+    filterIc2[1] = ic2[1];
+    block.lastCutoff = base;
+}
+
 template void DelayProcessor::processSamples<1> (float* const*, int, BlockSetup&) noexcept;
 template void DelayProcessor::processSamples<2> (float* const*, int, BlockSetup&) noexcept;
 
@@ -602,12 +823,20 @@ void DelayProcessor::publishWaveform() noexcept
         const int stride = std::max (1, (b - a) / 6);
 
         float peak = 0.0f;
-        for (int j = a; j < b; j += stride)
+        if (start + b <= length) // the column does not wrap
         {
-            auto index = start + j;
-            if (index >= length)
-                index -= length;
-            peak = std::max (peak, std::max (std::abs (left[index]), std::abs (right[index])));
+            for (int j = start + a; j < start + b; j += stride)
+                peak = std::max (peak, std::max (std::abs (left[j]), std::abs (right[j])));
+        }
+        else
+        {
+            for (int j = a; j < b; j += stride)
+            {
+                auto index = start + j;
+                if (index >= length)
+                    index -= length;
+                peak = std::max (peak, std::max (std::abs (left[index]), std::abs (right[index])));
+            }
         }
         slot.peaks[i] = peak;
     }

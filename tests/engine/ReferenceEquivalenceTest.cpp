@@ -47,6 +47,9 @@ std::vector<Step> session()
         { 0.3, [] (S& s) { s.bypass = false; s.srcMute = true; s.lock = false; s.lockJitter = false; } },
         { 0.3, [] (S& s) { s.srcMute = false; s.width = 0.0f; s.filterType = 0; s.filterHz = 20.0f;
                            s.filterEnv = 0.0f; s.mix = 1.0f; s.feedback = 0.95f; } },
+        { 0.2, [] (S& s) { s.sync = false; s.delayMs = 1.0f; s.width = 1.3f; } },      // very short delays
+        { 0.2, [] (S& s) { s.delayMs = 1.7f; s.pingPong = false; } },
+        { 0.3, [] (S& s) { s.delayMs = 333.3f; s.feedback = 0.5f; s.outGain = 3.0f; } },
     };
 }
 
@@ -72,6 +75,7 @@ struct Case
 {
     int mainChannels, sidechainChannels;
     std::vector<int> blockSizes; // cycled
+    double rate = 48000.0;
 };
 
 void runSession (const Case& k)
@@ -79,9 +83,9 @@ void runSession (const Case& k)
     Rig rig (k.mainChannels, k.sidechainChannels, true);
     reference::Settings settings;
     apply (*rig, settings);
-    rig.prepare (48000.0, 512);
+    rig.prepare (k.rate, 512);
     reference::Engine model;
-    model.prepare (48000.0, settings);
+    model.prepare (k.rate, settings);
 
     Source source;
     std::int64_t position = 0;
@@ -96,7 +100,7 @@ void runSession (const Case& k)
         step.change (settings);
         apply (*rig, settings);
         rig.head.bpm = step.tempo;
-        const auto end = position + static_cast<std::int64_t> (step.seconds * 48000.0);
+        const auto end = position + static_cast<std::int64_t> (step.seconds * k.rate);
         while (position < end)
         {
             const int n = static_cast<int> (std::min<std::int64_t> (k.blockSizes[blockIndex++ % k.blockSizes.size()],
@@ -144,3 +148,5 @@ void runSession (const Case& k)
 TEST (ReferenceEquivalence, StereoWithStereoSidechain) { runSession ({ 2, 2, { 512 } }); }
 TEST (ReferenceEquivalence, StereoWithMonoSidechainAndOddBlocks) { runSession ({ 2, 1, { 1, 37, 0, 2048, 300 } }); }
 TEST (ReferenceEquivalence, MonoWithoutSidechain) { runSession ({ 1, 0, { 256, 3 } }); }
+TEST (ReferenceEquivalence, StereoAt44100) { runSession ({ 2, 2, { 441, 1024 }, 44100.0 }); }
+TEST (ReferenceEquivalence, StereoAt8000) { runSession ({ 2, 0, { 64, 700 }, 8000.0 }); }

@@ -106,10 +106,16 @@ TEST_P (HostedAudio, HostBypassPassesInputUnchangedAfterTheCrossfade)
     drive (*plugin, warm, d.block);
 
     bypass->setValueNotifyingHost (1.0f);
-    // 50 ms crossfade, plus a block for the change to reach the plug-in.
+    // 50 ms crossfade, plus a block for the change to reach the plug-in. It fades: the echoes are
+    // still there at its start.
     auto fade = hosted::bufferFor (*plugin, static_cast<int> (d.sampleRate * 0.05) + d.block);
     fill (fade);
+    const juce::AudioBuffer<float> fadeInput (fade);
     drive (*plugin, fade, d.block);
+    float startDifference = 0.0f;
+    for (int i = 0; i < 100; ++i)
+        startDifference = std::max (startDifference, std::abs (fade.getSample (0, i) - fadeInput.getSample (0, i)));
+    EXPECT_GT (startDifference, 0.05f);
 
     auto io = hosted::bufferFor (*plugin, half);
     fill (io);

@@ -1,8 +1,8 @@
-// tolve-bench-peers [rounds] [seconds] [only]: how many times faster than real time Tolve and three peer
-// delays run at 48 kHz stereo in 512-sample blocks, all through the same LV2 hosting code. The
-// subjects take turns in every round, so a busy machine slows them alike; the ratios are taken
-// between figures of the same run. With `only` (part of a subject's name, e.g. "defaults") it
-// measures just the matching subjects, for profiling.
+// tolve-bench-peers [rounds] [seconds] [only]: how many times faster than real time Tolve and three
+// peer delays run at 48 kHz stereo in 512-sample blocks, all through the same LV2 hosting code.
+// The subjects take turns every few blocks, so a busy machine slows them alike, and the ratios
+// are taken between figures of the same run. With `only` (part of a subject's name, e.g.
+// "defaults") it measures just the matching subjects, for profiling.
 #include "hosting/PluginLoader.h"
 
 #include <juce_events/juce_events.h>
@@ -33,16 +33,31 @@ void setPlain (juce::AudioPluginInstance& plugin, const char* id, float minimum,
     std::fprintf (stderr, "No parameter %s\n", id);
 }
 
+constexpr int blocksPerSlice = 8; // about 85 ms of audio between turns
+
 struct Subject
 {
     const char* label;
     juce::String uri;
     std::function<void (juce::AudioPluginInstance&, const std::function<void (double)>&)> setUp;
     std::unique_ptr<juce::AudioPluginInstance> plugin;
-    std::vector<double> factors;
+    std::vector<double> sliceSeconds; // wall time of every slice measured
+    std::vector<double> roundFactors; // real-time factor of each whole round
 
-    double best() const { return *std::max_element (factors.begin(), factors.end()); }
-    double worst() const { return *std::min_element (factors.begin(), factors.end()); }
+    static double factorFor (double wallSeconds, int blocks)
+    {
+        return blocks * blockSize / sampleRate / wallSeconds;
+    }
+    double medianSlice() const
+    {
+        auto sorted = sliceSeconds;
+        std::nth_element (sorted.begin(), sorted.begin() + static_cast<long> (sorted.size() / 2), sorted.end());
+        return factorFor (sorted[sorted.size() / 2], blocksPerSlice);
+    }
+    double bestSlice() const
+    {
+        return factorFor (*std::min_element (sliceSeconds.begin(), sliceSeconds.end()), blocksPerSlice);
+    }
 };
 
 // A moving stereo signal: a chord whose level swells twice a second, so envelopes keep working.
@@ -61,16 +76,14 @@ juce::AudioBuffer<float> makeSignal()
     return signal;
 }
 
-// Runs `seconds` of the signal through the plug-in; returns audio time / wall time.
-double realTimeFactor (juce::AudioPluginInstance& plugin, const juce::AudioBuffer<float>& signal, double seconds)
+// Runs `blocks` blocks of the signal, from `position` on, through the plug-in; returns the wall
+// time it took.
+double process (juce::AudioPluginInstance& plugin, const juce::AudioBuffer<float>& signal, int blocks, int& position)
 {
     const auto channels = std::max (plugin.getTotalNumInputChannels(), plugin.getTotalNumOutputChannels());
     juce::AudioBuffer<float> block (channels, blockSize);
     juce::MidiBuffer midi;
-    const auto blocks = static_cast<int> (seconds * sampleRate / blockSize);
-    int position = 0;
-
-    const auto start = juce::Time::getHighResolutionTicks();
+    double elapsed = 0.0;
     for (int b = 0; b < blocks; ++b)
     {
         if (position + blockSize > signal.getNumSamples())
@@ -78,17 +91,23 @@ double realTimeFactor (juce::AudioPluginInstance& plugin, const juce::AudioBuffe
         for (int c = 0; c < channels; ++c)
             block.copyFrom (c, 0, signal, c % 2, position, blockSize);
         position += blockSize;
+        const auto start = juce::Time::getHighResolutionTicks();
         plugin.processBlock (block, midi);
+        elapsed += juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - start);
     }
-    const auto elapsed = juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - start);
-    return static_cast<double> (blocks) * blockSize / sampleRate / elapsed;
+    return elapsed;
 }
 
 void printRatio (const char* what, const Subject& a, const Subject& b)
 {
-    std::printf ("  %-40s %6.2f (best), %6.2f .. %6.2f (same round)\n", what, a.best() / b.best(),
-                 [&] { double lo = 1e9; for (size_t r = 0; r < a.factors.size(); ++r) lo = std::min (lo, a.factors[r] / b.factors[r]); return lo; }(),
-                 [&] { double hi = 0; for (size_t r = 0; r < a.factors.size(); ++r) hi = std::max (hi, a.factors[r] / b.factors[r]); return hi; }());
+    double lowest = 1.0e9, highest = 0.0;
+    for (size_t r = 0; r < a.roundFactors.size(); ++r)
+    {
+        lowest = std::min (lowest, a.roundFactors[r] / b.roundFactors[r]);
+        highest = std::max (highest, a.roundFactors[r] / b.roundFactors[r]);
+    }
+    std::printf ("  %-40s %5.2f %5.2f   %5.2f .. %5.2f\n", what, a.medianSlice() / b.medianSlice(),
+                 a.bestSlice() / b.bestSlice(), lowest, highest);
 }
 } // namespace
 
@@ -117,11 +136,11 @@ int main (int argc, char** argv)
     };
 
     std::vector<Subject> subjects;
-    subjects.push_back ({ "Tolve, defaults", TOLVE_LV2_URI, nothing, {}, {} });
-    subjects.push_back ({ "Tolve, everything active", TOLVE_LV2_URI, everything, {}, {} });
-    subjects.push_back ({ "Calf Vintage Delay", "http://calf.sourceforge.net/plugins/VintageDelay", nothing, {}, {} });
-    subjects.push_back ({ "LSP Art Delay Stereo", "http://lsp-plug.in/plugins/lv2/art_delay_stereo", nothing, {}, {} });
-    subjects.push_back ({ "ZamDelay", "urn:zamaudio:ZamDelay", nothing, {}, {} });
+    subjects.push_back ({ "Tolve, defaults", TOLVE_LV2_URI, nothing, {}, {}, {} });
+    subjects.push_back ({ "Tolve, everything active", TOLVE_LV2_URI, everything, {}, {}, {} });
+    subjects.push_back ({ "Calf Vintage Delay", "http://calf.sourceforge.net/plugins/VintageDelay", nothing, {}, {}, {} });
+    subjects.push_back ({ "LSP Art Delay Stereo", "http://lsp-plug.in/plugins/lv2/art_delay_stereo", nothing, {}, {}, {} });
+    subjects.push_back ({ "ZamDelay", "urn:zamaudio:ZamDelay", nothing, {}, {}, {} });
 
     if (argc > 3)
     {
@@ -141,22 +160,47 @@ int main (int argc, char** argv)
             std::fprintf (stderr, "%s: %s\n", s.label, error.toRawUTF8());
             return 1;
         }
-        s.setUp (*s.plugin, [&] (double warm) { realTimeFactor (*s.plugin, signal, warm); });
-        realTimeFactor (*s.plugin, signal, 1.0); // warm caches and settle ramps
+        int position = 0;
+        const auto run = [&] (double warm)
+        {
+            process (*s.plugin, signal, static_cast<int> (warm * sampleRate / blockSize), position);
+        };
+        s.setUp (*s.plugin, run);
+        run (1.0); // warm caches and settle ramps
     }
 
-    std::printf ("48 kHz, %d-sample blocks, %d rounds of %.1f s each, subjects interleaved\n", blockSize, rounds, seconds);
+    // Each round: every subject in turn for one slice, the order rotating, until each has had
+    // `seconds` of audio.
+    const auto slices = std::max (1, static_cast<int> (seconds * sampleRate / (blockSize * blocksPerSlice)));
+    std::vector<int> positions (subjects.size(), 0);
+    std::printf ("48 kHz, %d-sample blocks, %d rounds of %.1f s per subject, turns of %d blocks\n", blockSize,
+                 rounds, slices * blocksPerSlice * blockSize / sampleRate, blocksPerSlice);
     for (int r = 0; r < rounds; ++r)
-        for (auto& s : subjects)
-            s.factors.push_back (realTimeFactor (*s.plugin, signal, seconds));
+    {
+        std::vector<double> roundSeconds (subjects.size(), 0.0);
+        for (int slice = 0; slice < slices; ++slice)
+            for (size_t k = 0; k < subjects.size(); ++k)
+            {
+                const auto i = (k + static_cast<size_t> (slice)) % subjects.size();
+                const auto t = process (*subjects[i].plugin, signal, blocksPerSlice, positions[i]);
+                subjects[i].sliceSeconds.push_back (t);
+                roundSeconds[i] += t;
+            }
+        for (size_t i = 0; i < subjects.size(); ++i)
+            subjects[i].roundFactors.push_back (Subject::factorFor (roundSeconds[i], slices * blocksPerSlice));
+    }
 
-    std::printf ("\n%-28s %10s %10s %8s\n", "real-time factor", "best", "worst", "spread");
+    std::printf ("\n%-28s %8s %8s %17s\n", "real-time factor", "median", "best", "rounds (spread)");
     for (const auto& s : subjects)
-        std::printf ("%-28s %9.0fx %9.0fx %7.0f%%\n", s.label, s.best(), s.worst(), 100.0 * (s.best() / s.worst() - 1.0));
+    {
+        const auto [worst, best] = std::minmax_element (s.roundFactors.begin(), s.roundFactors.end());
+        std::printf ("%-28s %7.0fx %7.0fx %6.0fx .. %5.0fx (%3.0f%%)\n", s.label, s.medianSlice(), s.bestSlice(),
+                     *worst, *best, 100.0 * (*best / *worst - 1.0));
+    }
 
     if (subjects.size() != 5)
         return 0;
-    std::printf ("\nratios (above 1: Tolve is faster)\n");
+    std::printf ("\nratios, above 1 where Tolve is faster   median  best   rounds\n");
     printRatio ("Tolve defaults / Calf Vintage Delay", subjects[0], subjects[2]);
     printRatio ("Tolve defaults / LSP Art Delay Stereo", subjects[0], subjects[3]);
     printRatio ("Tolve defaults / ZamDelay", subjects[0], subjects[4]);
