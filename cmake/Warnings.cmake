@@ -20,6 +20,3 @@ function(tolve_link_shared_code target)
     target_compile_definitions(${target} PRIVATE JUCE_GLOBAL_MODULE_SETTINGS_INCLUDED=1)
     set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE TRUE)
 endfunction()
-
-function(tolve_setup_lv2_workarounds target)
-endfunction()

@@ -1,1 +1,6 @@
 # Sources of this folder, added to the shared-code target.
+tolve_add_sources(Tolve
+    ${CMAKE_CURRENT_LIST_DIR}/AmberLed.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/BarComboLookAndFeel.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/BarSegment.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/TolveLookAndFeel.cpp)

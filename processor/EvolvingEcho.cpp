@@ -48,7 +48,9 @@ float EvolvingEcho::readTap (const std::vector<float>& line, double delay, int f
     auto q = echoWrite - delay;
     if (q < 0.0)
         q += capacity;
-    const auto i = static_cast<int> (q);
+    auto i = static_cast<int> (q);
+    if (i >= capacity) // a position a hair below 0 rounds to the capacity once it is added
+        i -= capacity;
     const auto j = i + 1 == capacity ? 0 : i + 1;
     return static_cast<float> (line[(size_t) i] + (line[(size_t) j] - line[(size_t) i]) * (q - i));
 }

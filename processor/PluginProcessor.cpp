@@ -31,11 +31,17 @@ int roundedClamped (double v, int hi) noexcept
 }
 } // namespace
 
+juce::AudioProcessor::BusesProperties DelayProcessor::busesProperties()
+{
+    const auto stereo = juce::AudioChannelSet::stereo();
+    return BusesProperties()
+        .withInput ("Input", stereo, true)
+        .withOutput ("Output", stereo, true)
+        .withInput ("Sidechain", stereo, false);
+}
+
 DelayProcessor::DelayProcessor()
-    : juce::AudioProcessor (BusesProperties()
-                                .withInput ("Input", juce::AudioChannelSet::stereo(), true)
-                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true)
-                                .withInput ("Sidechain", juce::AudioChannelSet::stereo(), false)),
+    : juce::AudioProcessor (busesProperties()),
       parameters (*this, &undoManager, "PARAMS", createParameterLayout()),
       raw { rawParameter (parameters, tolve::paramIds::inGain),
             rawParameter (parameters, tolve::paramIds::delayMs),
@@ -90,7 +96,19 @@ void DelayProcessor::releaseResources() {}
 
 juce::AudioProcessorParameter* DelayProcessor::getBypassParameter() const
 {
+    // The LV2 wrapper writes the host's enable port into the bypass parameter in every block, which
+    // would undo each change made in the editor or by automation. There the host bypasses through
+    // processBlockBypassed instead, and "Bypass" stays the plug-in's own.
+    if (wrapperType == wrapperType_LV2)
+        return nullptr;
     return parameters.getParameter (tolve::paramIds::bypass);
+}
+
+void DelayProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    bypassedByHost.store (true, std::memory_order_relaxed);
+    processBlock (buffer, midi);
+    bypassedByHost.store (false, std::memory_order_relaxed);
 }
 
 juce::AudioProcessorEditor* DelayProcessor::createEditor()
@@ -150,7 +168,7 @@ DelayProcessor::Snapshot DelayProcessor::readParameters() const noexcept
     s.filterHz = r::filterHz.sanitise (load (raw.filterHz));
     s.filterRes = r::filterRes.sanitise (load (raw.filterRes));
     s.filterType = tolve::choiceIndex (load (raw.filterType), 3, 0);
-    s.bypass = tolve::isOn (load (raw.bypass));
+    s.bypass = tolve::isOn (load (raw.bypass)) || bypassedByHost.load (std::memory_order_relaxed);
     s.delayTimeMs = tolve::delayTimeMs (s.sync ? 1.0f : 0.0f, static_cast<float> (s.division),
                                         s.delayMs, hostBpm.load (std::memory_order_relaxed));
     return s;
@@ -358,7 +376,8 @@ void DelayProcessor::keepLoopAcrossPrepare (double newRate, int newLength, bool 
             const auto k = static_cast<int> (q);
             const auto a = src[k];
             const auto b = src[(k + 1) % srcLength];
-            dest[newLength - destLength + i] = static_cast<float> (a + (b - a) * (q - k));
+            const auto v = static_cast<float> (a + (b - a) * (q - k));
+            dest[newLength - destLength + i] = std::isfinite (v) ? v : 0.0f; // lines hold finite values only
         }
     };
 

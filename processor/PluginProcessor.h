@@ -23,6 +23,9 @@ public:
     void releaseResources() override;
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using juce::AudioProcessor::processBlock;
+    // A host's bypass where it is not "Bypass" (LV2): the same crossfade as the parameter.
+    void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlockBypassed;
     double getTailLengthSeconds() const override;
     bool acceptsMidi() const override;
     bool producesMidi() const override;
@@ -40,6 +43,9 @@ public:
     bool isBusesLayoutSupported (const BusesLayout& layout) const override;
 
     static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
+
+    // "Input" and "Output" (stereo), and the optional "Sidechain" (stereo, off by default).
+    static BusesProperties busesProperties();
 
     // The present delay time in ms (tempo-synced or free), 1 ... 4000. Any thread.
     float targetDelayMs() const noexcept;
@@ -112,6 +118,7 @@ public:
     const RawParameters raw;
 
     std::atomic<double> hostBpm { 120.0 };
+    std::atomic<bool> bypassedByHost { false }; // during processBlockBypassed
 
     juce::AudioBuffer<float> loopBuffer, delayBuffer;
     int bufferLength = 1; // 1: never prepared
@@ -120,7 +127,12 @@ public:
 
     //==============================================================================
     // Ramped controls and lock bookkeeping.
-    using Ramp = juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>;
+    // A linear ramp that can tell how many steps it has left, so a block can run its settled
+    // part without stepping every ramp.
+    struct Ramp : juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>
+    {
+        int stepsLeft() const noexcept { return countdown; }
+    };
     Ramp smoothedDelay, smoothedFeedback, dryGain, wetGain, lockAmount, smoothedLoopLength,
          smoothedLockSat, smoothedRingHz, ringOn, bypassAmount, pingPongAmount, smoothedWidth,
          smoothedFilterEnv, smoothedFilterHz, smoothedFilterRes, hpWeight, lpWeight, notchWeight,
@@ -164,10 +176,18 @@ private:
     float delayTargetSamples (const Snapshot& p) const noexcept;
     float loopTargetSamples (const Snapshot& p, float delayTarget) const noexcept;
     void keepLoopAcrossPrepare (double newRate, int newLength, bool rateChanged);
+    struct BlockSetup; // what a block's per-sample loop needs from its preamble
     template <int numChannels>
-    void processSamples (float* const* io, const float* detectorL, const float* detectorR,
-                         bool sanitiseDetector, int numSamples, const Snapshot& p,
-                         double attackCoeff, double releaseCoeff, float& lastCutoff, float& activityMax) noexcept;
+    void processSamples (float* const* io, int numSamples, BlockSetup& block) noexcept;
+    // How much of the chain a run of samples needs: ramps moving; ramps settled; or settled and
+    // plain (unlocked, no echo fading, no filter envelope, not bypassed), where every lock term is
+    // an exact zero or one and drops out.
+    enum class Run { ramping, settled, plain };
+    template <int numChannels, Run run>
+    void processRun (float* const* io, int from, int to, BlockSetup& block) noexcept;
+    template <int numChannels>
+    void processPlain (float* const* io, int from, int to, BlockSetup& block) noexcept;
+    int longestRampLeft() const noexcept;
 
     bool loopClear = true, delayClear = true;
     int keptLoopLength = 1; // the running loop's length, kept by a prepare at the same rate

@@ -4,6 +4,7 @@
 #include "processor/PluginProcessor.h"
 
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -13,30 +14,43 @@ constexpr float pi = 3.14159265358979323846f;
 
 inline bool finite (float v) noexcept { return std::isfinite (v); }
 
-// Linear read of a line at a fractional delay; non-finite samples count as 0.
-inline float readLine (const float* line, int writePosition, int length, float delay) noexcept
+// Where a line is read at a fractional delay: the two neighbouring samples and the fraction.
+struct Tap
 {
-    auto p = static_cast<float> (writePosition) - delay;
-    if (p < 0.0f)
-        p += static_cast<float> (length);
-    const auto i0 = static_cast<int> (p);
-    const auto f = p - static_cast<float> (i0);
-    const auto i1 = i0 + 1 == length ? 0 : i0 + 1;
-    auto a = line[i0];
-    auto b = line[i1];
-    if (! finite (a))
-        a = 0.0f;
-    if (! finite (b))
-        b = 0.0f;
-    return a + (b - a) * f;
-}
+    int i0, i1;
+    float f;
 
+    Tap (int writePosition, int length, float delay) noexcept
+    {
+        auto p = static_cast<float> (writePosition) - delay;
+        if (p < 0.0f)
+            p += static_cast<float> (length);
+        i0 = static_cast<int> (p);
+        f = p - static_cast<float> (i0);
+        // A position a hair below 0 rounds up to exactly the length once the length is added; it
+        // is position 0 then, not one past the used part of the line.
+        if (i0 >= length)
+            i0 -= length;
+        i1 = i0 + 1 == length ? 0 : i0 + 1;
+    }
+
+    // Linear interpolation. The lines only ever receive finite values (every write is checked),
+    // so the samples need no check of their own here.
+    float read (const float* line) const noexcept
+    {
+        const auto a = line[i0];
+        const auto b = line[i1];
+        return a + (b - a) * f;
+    }
+};
+
+// The largest magnitude in a channel: max and min are exact, so the vectorised search is too.
 float blockPeak (const float* data, int numSamples) noexcept
 {
-    float peak = 0.0f;
-    for (int i = 0; i < numSamples; ++i)
-        peak = std::max (peak, std::abs (data[i]));
-    return peak;
+    if (numSamples <= 0)
+        return 0.0f;
+    const auto range = juce::FloatVectorOperations::findMinAndMax (data, numSamples);
+    return std::max (0.0f, std::max (range.getEnd(), -range.getStart()));
 }
 
 void raisePeak (std::atomic<float>& field, float peak) noexcept
@@ -71,6 +85,67 @@ struct FilterCoefficients
 };
 } // namespace
 
+struct DelayProcessor::BlockSetup
+{
+    const float* detectorL = nullptr; // null: the detector hears silence
+    const float* detectorR = nullptr;
+    bool sanitiseDetector = false;    // the sidechain is not sanitised beforehand
+    double attackCoeff = 0.0, releaseCoeff = 0.0;
+    bool locked = false, jitter = false, echoActive = false;
+    float lastCutoff = 20.0f;         // in: the raw cutoff; out: the cutoff of the last sample
+    float activityMax = 0.0f;
+};
+
+namespace
+{
+// The value of every ramp at one sample.
+struct Controls
+{
+    float duck, srcGain, outGain, delay, loopLength, feedback, dry, wet, lock, sat, ringHz, ringOn, bypass;
+    float filterHz, filterEnv, filterRes, hp, lp, notch, pingPong, width;
+};
+
+Controls nextControls (DelayProcessor& p) noexcept
+{
+    Controls k;
+    k.duck = p.duckAmount.getNextValue();
+    k.srcGain = p.sourceGain.getNextValue();
+    k.outGain = p.outputGain.getNextValue();
+    k.delay = p.smoothedDelay.getNextValue();
+    k.loopLength = p.smoothedLoopLength.getNextValue();
+    k.feedback = p.smoothedFeedback.getNextValue();
+    k.dry = p.dryGain.getNextValue();
+    k.wet = p.wetGain.getNextValue();
+    k.lock = p.lockAmount.getNextValue();
+    k.sat = p.smoothedLockSat.getNextValue();
+    k.ringHz = p.smoothedRingHz.getNextValue();
+    k.ringOn = p.ringOn.getNextValue();
+    k.bypass = p.bypassAmount.getNextValue();
+    k.filterHz = p.smoothedFilterHz.getNextValue();
+    k.filterEnv = p.smoothedFilterEnv.getNextValue();
+    k.filterRes = p.smoothedFilterRes.getNextValue();
+    k.hp = p.hpWeight.getNextValue();
+    k.lp = p.lpWeight.getNextValue();
+    k.notch = p.notchWeight.getNextValue();
+    k.pingPong = p.pingPongAmount.getNextValue();
+    k.width = p.smoothedWidth.getNextValue();
+    return k;
+}
+
+// Once no ramp moves, every sample sees the targets.
+Controls settledControls (const DelayProcessor& p) noexcept
+{
+    return { p.duckAmount.getTargetValue(), p.sourceGain.getTargetValue(), p.outputGain.getTargetValue(),
+             p.smoothedDelay.getTargetValue(), p.smoothedLoopLength.getTargetValue(),
+             p.smoothedFeedback.getTargetValue(), p.dryGain.getTargetValue(), p.wetGain.getTargetValue(),
+             p.lockAmount.getTargetValue(), p.smoothedLockSat.getTargetValue(), p.smoothedRingHz.getTargetValue(),
+             p.ringOn.getTargetValue(), p.bypassAmount.getTargetValue(), p.smoothedFilterHz.getTargetValue(),
+             p.smoothedFilterEnv.getTargetValue(), p.smoothedFilterRes.getTargetValue(), p.hpWeight.getTargetValue(),
+             p.lpWeight.getTargetValue(), p.notchWeight.getTargetValue(), p.pingPongAmount.getTargetValue(),
+             p.smoothedWidth.getTargetValue() };
+}
+} // namespace
+
 void DelayProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
     juce::ScopedNoDenormals noDenormals;
@@ -90,9 +165,9 @@ void DelayProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiB
     for (int c = 0; c < numChannels; ++c)
     {
         auto* data = buffer.getWritePointer (c);
-        for (int i = 0; i < numSamples; ++i)
-            if (! finite (data[i]))
-                data[i] = 0.0f;
+        constexpr auto largest = std::numeric_limits<float>::max();
+        for (int i = 0; i < numSamples; ++i) // branch-free, so that it vectorises
+            data[i] = std::abs (data[i]) <= largest ? data[i] : 0.0f;
     }
 
     // Host tempo and transport.
@@ -176,28 +251,31 @@ void DelayProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiB
     if (! std::isfinite (envelope))
         envelope = 0.0;
 
-    const auto attackCoeff = std::exp (-1.0 / (currentSampleRate * params.scAttack / 1000.0));
-    const auto releaseCoeff = std::exp (-1.0 / (currentSampleRate * params.scRelease / 1000.0));
-
-    float lastCutoff = params.filterHz;
-    float activityMax = 0.0f;
+    BlockSetup block;
+    block.detectorL = detectorL;
+    block.detectorR = detectorR;
+    block.sanitiseDetector = sanitiseDetector;
+    block.attackCoeff = std::exp (-1.0 / (currentSampleRate * params.scAttack / 1000.0));
+    block.releaseCoeff = std::exp (-1.0 / (currentSampleRate * params.scRelease / 1000.0));
+    block.locked = params.lock;
+    block.jitter = params.lockJitter;
+    block.echoActive = params.lock && (params.lockJitter || (numChannels == 2 && params.pingPong && ! pingPongAtLock));
+    block.lastCutoff = params.filterHz;
 
     if (numSamples > 0)
     {
         if (numChannels >= 2)
-            processSamples<2> (buffer.getArrayOfWritePointers(), detectorL, detectorR, sanitiseDetector,
-                               numSamples, params, attackCoeff, releaseCoeff, lastCutoff, activityMax);
+            processSamples<2> (buffer.getArrayOfWritePointers(), numSamples, block);
         else
-            processSamples<1> (buffer.getArrayOfWritePointers(), detectorL, detectorR, sanitiseDetector,
-                               numSamples, params, attackCoeff, releaseCoeff, lastCutoff, activityMax);
+            processSamples<1> (buffer.getArrayOfWritePointers(), numSamples, block);
         loopClear = delayClear = false;
     }
 
     for (int c = 0; c < numChannels; ++c)
         raisePeak (outputPeaks[(size_t) c], blockPeak (buffer.getReadPointer (c), numSamples));
 
-    uiFilterCutoff.store (lastCutoff, std::memory_order_relaxed);
-    uiEnvelopeActivity.store (activityMax, std::memory_order_relaxed);
+    uiFilterCutoff.store (block.lastCutoff, std::memory_order_relaxed);
+    uiEnvelopeActivity.store (block.activityMax, std::memory_order_relaxed);
 
     processedSamples.fetch_add (numSamples);
     uiLoopLength = params.lock ? std::min (lockGrowth, smoothedLoopLength.getCurrentValue())
@@ -212,121 +290,158 @@ void DelayProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiB
     }
 }
 
+int DelayProcessor::longestRampLeft() const noexcept
+{
+    int longest = 0;
+    for (const auto* r : { &smoothedDelay, &smoothedFeedback, &dryGain, &wetGain, &lockAmount, &smoothedLoopLength,
+                           &smoothedLockSat, &smoothedRingHz, &ringOn, &bypassAmount, &pingPongAmount, &smoothedWidth,
+                           &smoothedFilterEnv, &smoothedFilterHz, &smoothedFilterRes, &hpWeight, &lpWeight,
+                           &notchWeight, &duckAmount, &sourceGain, &outputGain })
+        longest = std::max (longest, r->stepsLeft());
+    return longest;
+}
+
+// The samples while any ramp still moves, then the settled rest of the block, where the same
+// formulas run with the ramp values held in registers.
 template <int numChannels>
-void DelayProcessor::processSamples (float* const* io, const float* detectorL, const float* detectorR,
-                                     bool sanitiseDetector, int numSamples, const Snapshot& p,
-                                     double attackCoeff, double releaseCoeff, float& lastCutoff,
-                                     float& activityMax) noexcept
+void DelayProcessor::processSamples (float* const* io, int numSamples, BlockSetup& block) noexcept
+{
+    const int ramping = std::min (numSamples, longestRampLeft());
+    if (ramping > 0)
+        processRun<numChannels, Run::ramping> (io, 0, ramping, block);
+    if (ramping == numSamples)
+        return;
+
+    const auto k = settledControls (*this);
+    const bool plain = k.lock == 0.0f && ! block.locked && ! block.echoActive && evolvingEcho.isIdle()
+                       && k.filterEnv == 0.0f && k.bypass == 0.0f && k.loopLength == k.delay;
+    if (plain)
+        processPlain<numChannels> (io, ramping, numSamples, block);
+    else
+        processRun<numChannels, Run::settled> (io, ramping, numSamples, block);
+}
+
+template <int numChannels, DelayProcessor::Run run>
+void DelayProcessor::processRun (float* const* io, int from, int to, BlockSetup& block) noexcept
 {
     constexpr int C = numChannels;
-    const auto sampleRate = static_cast<float> (currentSampleRate);
+
+    // Engine state lives in locals for the run, so that stores into the lines and the output
+    // cannot force it back to memory on every sample.
+    double env = envelope;
+    double phase = ringPhase;
+    int write = writePosition;
+    float growth = lockGrowth;
+    float ic1[2] = { filterIc1[0], filterIc1[1] };
+    float ic2[2] = { filterIc2[0], filterIc2[1] };
+    float activityMax = block.activityMax;
+    float cutoff = block.lastCutoff;
+
+    const int length = bufferLength;
+    const double rate = currentSampleRate;
+    const auto sampleRate = static_cast<float> (rate);
     const auto nyquistLimit = 0.49f * sampleRate;
     const auto envelopeCeiling = std::min (nyquistLimit, 20000.0f);
-    const auto longestLoop = static_cast<float> (bufferLength - 2);
-    const bool locked = p.lock;
-    const bool echoActive = locked && (p.lockJitter || (C == 2 && p.pingPong && ! pingPongAtLock));
+    const auto longestLoop = static_cast<float> (length - 2);
+    const bool locked = block.locked;
     const float pingPongLoopKeep = pingPongAtLock ? 0.0f : 1.0f;
+    const auto* detectorL = block.detectorL;
+    const auto* detectorR = block.detectorR;
+    const double coefficients[2] = { block.releaseCoeff, block.attackCoeff };
+    const auto releaseCoeff = block.releaseCoeff;
 
-    float* loopLines[2] = { loopBuffer.getWritePointer (0), loopBuffer.getWritePointer (1) };
-    float* delayLines[2] = { delayBuffer.getWritePointer (0), delayBuffer.getWritePointer (1) };
+    float* const loopLines[2] = { loopBuffer.getWritePointer (0), loopBuffer.getWritePointer (1) };
+    float* const delayLines[2] = { delayBuffer.getWritePointer (0), delayBuffer.getWritePointer (1) };
 
     FilterCoefficients coeffs;
-    float cutoff = lastCutoff;
+    float shiftedFrom = -1.0f, shift = 0.0f, shiftedCutoff = 0.0f; // the last envelope shift worked out
 
-    for (int n = 0; n < numSamples; ++n)
+    constexpr bool plain = run == Run::plain;
+    Controls k {};
+    if constexpr (run != Run::ramping)
+        k = settledControls (*this);
+    if constexpr (plain)
+        coeffs.update (std::min (nyquistLimit, k.filterHz), k.filterRes, sampleRate);
+
+    for (int n = from; n < to; ++n)
     {
         // Detector.
-        float duckEnvelope = 0.0f;
         if (detectorL != nullptr)
         {
             auto l = detectorL[n];
             auto r = detectorR[n];
-            if (sanitiseDetector)
+            if (block.sanitiseDetector)
             {
                 if (! finite (l)) l = 0.0f;
                 if (! finite (r)) r = 0.0f;
             }
-            const auto d = 0.5f * (std::abs (l) + std::abs (r));
-            const auto dd = static_cast<double> (d);
-            const auto coefficient = dd > envelope ? attackCoeff : releaseCoeff;
-            envelope = dd + (envelope - dd) * coefficient;
+            const auto d = static_cast<double> (0.5f * (std::abs (l) + std::abs (r)));
+            env = d + (env - d) * coefficients[d > env ? 1 : 0]; // a lookup: noise makes a branch miss often
         }
         else
         {
-            envelope = envelope * releaseCoeff; // silence: d = 0, which is never above the state
+            env = env * releaseCoeff; // silence: d = 0, which is never above the state
         }
-        duckEnvelope = std::min (1.0f, static_cast<float> (3.0 * envelope));
+        const auto duckEnvelope = std::min (1.0f, static_cast<float> (3.0 * env));
 
         // Ramps.
-        const auto duck = duckAmount.getNextValue();
-        const auto srcGain = sourceGain.getNextValue();
-        const auto outGainNow = outputGain.getNextValue();
-        const auto delayNow = smoothedDelay.getNextValue();
-        const auto loopSmoothed = smoothedLoopLength.getNextValue();
-        float loopLength = loopSmoothed;
-        if (locked)
+        if constexpr (run == Run::ramping)
+            k = nextControls (*this);
+        float loopLength = k.loopLength;
+        if (! plain && locked)
         {
-            loopLength = std::min (lockGrowth, loopSmoothed);
-            lockGrowth = std::min (lockGrowth + 1.0f, longestLoop);
+            loopLength = std::min (growth, k.loopLength);
+            growth = std::min (growth + 1.0f, longestLoop);
         }
-        const auto feedbackNow = smoothedFeedback.getNextValue();
-        const auto dry = dryGain.getNextValue();
-        const auto wetG = wetGain.getNextValue();
-        const auto lockNow = lockAmount.getNextValue();
-        const auto satNow = smoothedLockSat.getNextValue();
-        const auto ringHz = smoothedRingHz.getNextValue();
-        const auto ringOnNow = ringOn.getNextValue();
-        const auto bypassNow = bypassAmount.getNextValue();
 
         // Ring oscillator: always running; its sine is only needed while it is heard.
-        const auto ringDepth = ringOnNow * lockNow;
+        const auto ringDepth = plain ? 0.0f : k.ringOn * k.lock;
         float ringSine = 0.0f;
-        if (ringDepth != 0.0f)
-            ringSine = static_cast<float> (std::sin (ringPhase));
-        ringPhase += twoPi * ringHz / currentSampleRate;
-        if (ringPhase > twoPi)
-            ringPhase -= twoPi;
-        const auto drive = 1.0f + 9.0f * satNow;
+        if (! plain && ringDepth != 0.0f)
+            ringSine = static_cast<float> (std::sin (phase));
+        phase += twoPi * k.ringHz / rate;
+        if (phase > twoPi)
+            phase -= twoPi;
+        const auto drive = 1.0f + 9.0f * k.sat;
 
         // Output filter cutoff and coefficients.
-        const auto filterHz = smoothedFilterHz.getNextValue();
-        const auto filterEnv = smoothedFilterEnv.getNextValue();
-        const auto filterRes = smoothedFilterRes.getNextValue();
-        const auto hp = hpWeight.getNextValue();
-        const auto lp = lpWeight.getNextValue();
-        const auto notchW = notchWeight.getNextValue();
-        const auto base = std::min (nyquistLimit, filterHz);
+        const auto base = std::min (nyquistLimit, k.filterHz);
         cutoff = base;
-        if (duckEnvelope != 0.0f && filterEnv != 0.0f)
+        if (! plain && duckEnvelope != 0.0f && k.filterEnv != 0.0f)
         {
-            cutoff = base * std::exp2 (filterEnv * duckEnvelope);
-            cutoff = std::min (cutoff, envelopeCeiling);
-            if (cutoff < 20.0f)
-                cutoff = 20.0f;
+            const auto octaves = k.filterEnv * duckEnvelope;
+            if (octaves != shift || base != shiftedFrom)
+            {
+                shift = octaves;
+                shiftedFrom = base;
+                shiftedCutoff = std::max (20.0f, std::min (base * std::exp2 (octaves), envelopeCeiling));
+            }
+            cutoff = shiftedCutoff;
         }
-        coeffs.update (cutoff, filterRes, sampleRate);
-
-        const auto pp = pingPongAmount.getNextValue();
-        const auto widthNow = smoothedWidth.getNextValue();
+        if constexpr (! plain)
+            coeffs.update (cutoff, k.filterRes, sampleRate);
 
         // Taps, read before either line is written.
         float loopTap[2], delayTap[2], loopTapPP[2], delayTapPP[2], feed[2], lockOut[2], wet[2], x[2];
+        const Tap delayAt (write, length, k.delay);
+        const Tap loopAt = plain || loopLength == k.delay ? delayAt : Tap (write, length, loopLength);
         for (int c = 0; c < C; ++c)
         {
-            loopTap[c] = readLine (loopLines[c], writePosition, bufferLength, loopLength);
-            delayTap[c] = readLine (delayLines[c], writePosition, bufferLength, delayNow);
+            loopTap[c] = loopAt.read (loopLines[c]);
+            delayTap[c] = delayAt.read (delayLines[c]);
             x[c] = io[c][n];
         }
 
+        const auto pp = k.pingPong;
         if constexpr (C == 2)
         {
             delayTapPP[0] = delayTap[0] + (delayTap[1] - delayTap[0]) * pp;
             delayTapPP[1] = delayTap[1] + (delayTap[0] - delayTap[1]) * pp;
-            const auto ppLoop = pp * (1.0f - lockNow * pingPongLoopKeep);
+            const auto ppLoop = plain ? pp : pp * (1.0f - k.lock * pingPongLoopKeep);
             loopTapPP[0] = loopTap[0] + (loopTap[1] - loopTap[0]) * ppLoop;
             loopTapPP[1] = loopTap[1] + (loopTap[0] - loopTap[1]) * ppLoop;
-            const auto inL = x[0] * srcGain;
-            const auto inR = x[1] * srcGain;
+            const auto inL = x[0] * k.srcGain;
+            const auto inR = x[1] * k.srcGain;
             const auto mono = (inL + inR) * 0.70710677f;
             feed[0] = inL + (mono - inL) * pp;
             feed[1] = inR * (1.0f - pp);
@@ -335,17 +450,26 @@ void DelayProcessor::processSamples (float* const* io, const float* detectorL, c
         {
             delayTapPP[0] = delayTap[0];
             loopTapPP[0] = loopTap[0];
-            feed[0] = x[0] * srcGain;
+            feed[0] = x[0] * k.srcGain;
         }
 
         // Line writes and the loop's audible output.
-        const auto loopFeedback = feedbackNow + lockNow * (1.0f - feedbackNow);
-        const auto satAmount = satNow * lockNow;
-        const auto inputKeep = 1.0f - lockNow;
+        const auto loopFeedback = k.feedback + k.lock * (1.0f - k.feedback);
+        const auto satAmount = k.sat * k.lock;
+        const auto inputKeep = 1.0f - k.lock;
         for (int c = 0; c < C; ++c)
         {
-            auto v = feed[c] + feedbackNow * delayTapPP[c];
-            delayLines[c][writePosition] = finite (v) ? v : 0.0f;
+            auto v = feed[c] + k.feedback * delayTapPP[c];
+            delayLines[c][write] = finite (v) ? v : 0.0f;
+
+            if constexpr (plain)
+            {
+                // Unlocked: the loop feedback is the feedback, all input enters, no saturation.
+                v = feed[c] + loopTapPP[c] * k.feedback;
+                loopLines[c][write] = finite (v) ? v : 0.0f;
+                lockOut[c] = loopTap[c];
+                continue;
+            }
 
             auto r = loopTapPP[c] * loopFeedback;
             if (satAmount > 0.0f)
@@ -354,7 +478,7 @@ void DelayProcessor::processSamples (float* const* io, const float* detectorL, c
                 r = r + (t - r) * satAmount;
             }
             v = feed[c] * inputKeep + r;
-            loopLines[c][writePosition] = finite (v) ? v : 0.0f;
+            loopLines[c][write] = finite (v) ? v : 0.0f;
 
             lockOut[c] = loopTap[c];
             if (ringDepth != 0.0f)
@@ -364,77 +488,310 @@ void DelayProcessor::processSamples (float* const* io, const float* detectorL, c
             }
         }
 
-        // Evolving echo on top of the loop.
-        if (echoActive || ! evolvingEcho.isIdle())
+        // Evolving echo on top of the loop; an idle echo returns silence without changing.
+        if (! plain && (block.echoActive || ! evolvingEcho.isIdle()))
         {
-            const auto echo = evolvingEcho.process (lockOut[0], C == 2 ? lockOut[C - 1] : lockOut[0],
-                                                    loopLength, echoActive, p.lockJitter);
+            const auto echo = evolvingEcho.process (lockOut[0], lockOut[C - 1], loopLength, block.echoActive,
+                                                    block.jitter);
             if constexpr (C == 2)
             {
-                lockOut[0] += echo.first * lockNow;
-                lockOut[1] += echo.second * lockNow;
+                lockOut[0] += echo.first * k.lock;
+                lockOut[1] += echo.second * k.lock;
             }
             else
             {
-                lockOut[0] += (echo.first + echo.second) * 0.5f * lockNow;
+                lockOut[0] += (echo.first + echo.second) * 0.5f * k.lock;
             }
         }
 
-        const auto duckGain = 1.0f - duckEnvelope * duck * lockNow;
-        const auto lockTrim = 1.0f - 0.29289323f * lockNow;
+        const auto duckGain = 1.0f - duckEnvelope * k.duck * k.lock;
+        const auto lockTrim = 1.0f - 0.29289323f * k.lock;
         for (int c = 0; c < C; ++c)
-            wet[c] = (lockOut[c] * duckGain + delayTap[c] * lockNow) * lockTrim;
+        {
+            // Unlocked, the wet signal is the loop line's tap: the lock terms add or scale by an
+            // exact 0 or 1 (at most the sign of a zero result differs, which nothing downstream sees).
+            if constexpr (plain)
+                wet[c] = lockOut[c];
+            else
+                wet[c] = (lockOut[c] * duckGain + delayTap[c] * k.lock) * lockTrim;
+        }
 
         if constexpr (C == 2)
         {
             const auto mid = (wet[0] + wet[1]) * 0.5f;
-            const auto side = (wet[0] - wet[1]) * 0.5f * widthNow;
+            const auto side = (wet[0] - wet[1]) * 0.5f * k.width;
             wet[0] = mid + side;
             wet[1] = mid - side;
         }
 
-        // Activity of the envelope on the filter, only worked out when the cutoff moved.
-        float activity = 0.0f;
-        if (cutoff != base)
-        {
-            const auto e = std::log2 (cutoff / base);
-            activity = (1.0f - bypassNow) * std::min (1.0f, 8.0f * std::abs (e));
-        }
-
+        const auto bypassNow = k.bypass;
+        const auto activityCeiling = 1.0f - bypassNow; // no sample's activity can exceed it
         for (int c = 0; c < C; ++c)
         {
-            const auto y = x[c] * srcGain * dry + wet[c] * wetG;
+            const auto y = x[c] * k.srcGain * k.dry + wet[c] * k.wet;
 
-            if (std::abs (y) > 0.000001f && bypassNow < 0.99f)
-                activityMax = std::max (activityMax, activity);
+            // Activity of the envelope on the filter, worked out only when it could raise the maximum.
+            if (! plain && activityMax < activityCeiling && std::abs (y) > 0.000001f && bypassNow < 0.99f
+                && cutoff != base)
+            {
+                const auto e = std::log2 (cutoff / base);
+                activityMax = std::max (activityMax, activityCeiling * std::min (1.0f, 8.0f * std::abs (e)));
+            }
 
-            const auto diff = y - filterIc2[c];
-            const auto band = coeffs.a1 * filterIc1[c] + coeffs.a2 * diff;
-            const auto low = filterIc2[c] + coeffs.a2 * filterIc1[c] + coeffs.a3 * diff;
-            filterIc1[c] = 2.0f * band - filterIc1[c];
-            filterIc2[c] = 2.0f * low - filterIc2[c];
+            const auto diff = y - ic2[c];
+            const auto band = coeffs.a1 * ic1[c] + coeffs.a2 * diff;
+            const auto low = ic2[c] + coeffs.a2 * ic1[c] + coeffs.a3 * diff;
+            ic1[c] = 2.0f * band - ic1[c];
+            ic2[c] = 2.0f * low - ic2[c];
             const auto notch = y - coeffs.k * band;
             const auto high = notch - low;
-            const auto f = hp * high + lp * low + notchW * notch;
-            const auto out = f * outGainNow;
-            if (! finite (out) || ! finite (filterIc1[c]) || ! finite (filterIc2[c]))
-                filterIc1[c] = filterIc2[c] = 0.0f;
+            const auto f = k.hp * high + k.lp * low + k.notch * notch;
+            const auto out = f * k.outGain;
+            if (! finite (out) || ! finite (ic1[c]) || ! finite (ic2[c]))
+                ic1[c] = ic2[c] = 0.0f;
 
-            auto z = bypassNow == 1.0f ? x[c] : out + (x[c] - out) * bypassNow;
+            const auto z = plain ? out : bypassNow == 1.0f ? x[c] : out + (x[c] - out) * bypassNow;
             io[c][n] = finite (z) ? z : 0.0f;
         }
 
-        if (++writePosition == bufferLength)
-            writePosition = 0;
+        if (++write == length)
+            write = 0;
     }
 
-    lastCutoff = cutoff;
+    envelope = env;
+    ringPhase = phase;
+    writePosition = write;
+    lockGrowth = growth;
+    filterIc1[0] = ic1[0];
+    filterIc1[1] = ic1[1];
+    filterIc2[0] = ic2[0];
+    filterIc2[1] = ic2[1];
+    block.activityMax = activityMax;
+    block.lastCutoff = cutoff;
 }
 
-template void DelayProcessor::processSamples<1> (float* const*, const float*, const float*, bool, int,
-                                                 const Snapshot&, double, double, float&, float&) noexcept;
-template void DelayProcessor::processSamples<2> (float* const*, const float*, const float*, bool, int,
-                                                 const Snapshot&, double, double, float&, float&) noexcept;
+// The plain run in stretches short enough that no line is read where the same stretch writes
+// (the delay is at least the stretch): the taps of the whole stretch first, then the routing,
+// line writes and wet sum, which vectorise, and last the detector and the output filter, the
+// only sample-by-sample recursions. Each sample gets exactly the arithmetic of processRun.
+template <int numChannels>
+void DelayProcessor::processPlain (float* const* io, int from, int to, BlockSetup& block) noexcept
+{
+    constexpr int C = numChannels;
+    constexpr int stretch = 256;
+    const auto k = settledControls (*this);
+    const int longestStretch = std::min (stretch, static_cast<int> (k.delay) - 2);
+    if (longestStretch < 16)
+    {
+        processRun<C, Run::plain> (io, from, to, block);
+        return;
+    }
+
+    double env = envelope;
+    double phase = ringPhase;
+    int write = writePosition;
+    float ic1[2] = { filterIc1[0], filterIc1[1] };
+    float ic2[2] = { filterIc2[0], filterIc2[1] };
+
+    const int length = bufferLength;
+    const double rate = currentSampleRate;
+    const auto sampleRate = static_cast<float> (rate);
+    const auto base = std::min (0.49f * sampleRate, k.filterHz);
+    FilterCoefficients coeffs;
+    coeffs.update (base, k.filterRes, sampleRate);
+    const auto ringStep = twoPi * k.ringHz / rate;
+    const double coefficients[2] = { block.releaseCoeff, block.attackCoeff };
+    const auto* detectorL = block.detectorL;
+    const auto* detectorR = block.detectorR;
+    const auto largest = std::numeric_limits<float>::max();
+
+    float* const loopLines[2] = { loopBuffer.getWritePointer (0), loopBuffer.getWritePointer (1) };
+    float* const delayLines[2] = { delayBuffer.getWritePointer (0), delayBuffer.getWritePointer (1) };
+
+    alignas (16) float loopTap[2][stretch];
+    alignas (16) float delayTap[2][stretch];
+    alignas (16) float mixed[2][stretch]; // y: dry plus wet, before the filter
+    alignas (16) float fraction[stretch];
+    alignas (16) int first[stretch];
+
+    for (int n0 = from; n0 < to;)
+    {
+        const int count = std::min ({ longestStretch, to - n0, length - write });
+
+        // Tap positions for the stretch, the same arithmetic as Tap, written branch-free.
+        const auto lengthF = static_cast<float> (length);
+        for (int j = 0; j < count; ++j)
+        {
+            auto p = static_cast<float> (write + j) - k.delay;
+            p += p < 0.0f ? lengthF : 0.0f; // adding 0 changes no value
+            const auto i0 = static_cast<int> (p);
+            fraction[j] = p - static_cast<float> (i0);
+            first[j] = i0 - (i0 >= length ? length : 0);
+        }
+        // Usually the positions simply count up; then the reads are plain runs of memory.
+        int irregular = 0;
+        const int start = first[0];
+        for (int j = 0; j < count; ++j)
+            irregular |= first[j] ^ (start + j);
+        const bool contiguous = irregular == 0 && start + count < length;
+        for (int c = 0; c < C; ++c)
+        {
+            const float* __restrict loopLine = loopLines[c];
+            const float* __restrict delayLine = delayLines[c];
+            float* __restrict loopOut = loopTap[c];
+            float* __restrict delayOut = delayTap[c];
+            if (contiguous)
+            {
+                const float* __restrict loopA = loopLine + first[0];
+                const float* __restrict delayA = delayLine + first[0];
+                for (int j = 0; j < count; ++j)
+                {
+                    loopOut[j] = loopA[j] + (loopA[j + 1] - loopA[j]) * fraction[j];
+                    delayOut[j] = delayA[j] + (delayA[j + 1] - delayA[j]) * fraction[j];
+                }
+            }
+            else
+            {
+                for (int j = 0; j < count; ++j)
+                {
+                    const auto i0 = first[j];
+                    const auto i1 = i0 + 1 == length ? 0 : i0 + 1;
+                    loopOut[j] = loopLine[i0] + (loopLine[i1] - loopLine[i0]) * fraction[j];
+                    delayOut[j] = delayLine[i0] + (delayLine[i1] - delayLine[i0]) * fraction[j];
+                }
+            }
+        }
+
+        // Ping-pong routing and the line writes (unlocked: the loop line takes the same feedback).
+        const auto pp = k.pingPong;
+        const auto keep = [largest] (float v) { return std::abs (v) <= largest ? v : 0.0f; };
+        if constexpr (C == 2)
+        {
+            const float* __restrict x0 = io[0] + n0;
+            const float* __restrict x1 = io[1] + n0;
+            const float* __restrict delay0 = delayTap[0];
+            const float* __restrict delay1 = delayTap[1];
+            const float* __restrict loop0 = loopTap[0];
+            const float* __restrict loop1 = loopTap[1];
+            float* __restrict delayOut0 = delayLines[0] + write;
+            float* __restrict delayOut1 = delayLines[1] + write;
+            float* __restrict loopOut0 = loopLines[0] + write;
+            float* __restrict loopOut1 = loopLines[1] + write;
+            float* __restrict feed0 = mixed[0]; // borrowed: the mix is formed after the writes
+            float* __restrict feed1 = mixed[1];
+            for (int j = 0; j < count; ++j)
+            {
+                const auto inL = x0[j] * k.srcGain;
+                const auto inR = x1[j] * k.srcGain;
+                const auto mono = (inL + inR) * 0.70710677f;
+                feed0[j] = inL + (mono - inL) * pp;
+                feed1[j] = inR * (1.0f - pp);
+            }
+            for (int j = 0; j < count; ++j)
+            {
+                const auto delayPP = delay0[j] + (delay1[j] - delay0[j]) * pp;
+                const auto loopPP = loop0[j] + (loop1[j] - loop0[j]) * pp;
+                delayOut0[j] = keep (feed0[j] + k.feedback * delayPP);
+                loopOut0[j] = keep (feed0[j] + loopPP * k.feedback);
+            }
+            for (int j = 0; j < count; ++j)
+            {
+                const auto delayPP = delay1[j] + (delay0[j] - delay1[j]) * pp;
+                const auto loopPP = loop1[j] + (loop0[j] - loop1[j]) * pp;
+                delayOut1[j] = keep (feed1[j] + k.feedback * delayPP);
+                loopOut1[j] = keep (feed1[j] + loopPP * k.feedback);
+            }
+        }
+        else
+        {
+            const float* __restrict x0 = io[0] + n0;
+            const float* __restrict delay0 = delayTap[0];
+            const float* __restrict loop0 = loopTap[0];
+            float* __restrict delayOut0 = delayLines[0] + write;
+            float* __restrict loopOut0 = loopLines[0] + write;
+            for (int j = 0; j < count; ++j)
+            {
+                const auto feed0 = x0[j] * k.srcGain;
+                delayOut0[j] = keep (feed0 + k.feedback * delay0[j]);
+                loopOut0[j] = keep (feed0 + loop0[j] * k.feedback);
+            }
+        }
+
+        if constexpr (C == 2)
+        {
+            for (int j = 0; j < count; ++j)
+            {
+                const auto mid = (loopTap[0][j] + loopTap[1][j]) * 0.5f;
+                const auto side = (loopTap[0][j] - loopTap[1][j]) * 0.5f * k.width;
+                mixed[0][j] = io[0][n0 + j] * k.srcGain * k.dry + (mid + side) * k.wet;
+                mixed[1][j] = io[1][n0 + j] * k.srcGain * k.dry + (mid - side) * k.wet;
+            }
+        }
+        else
+        {
+            for (int j = 0; j < count; ++j)
+                mixed[0][j] = io[0][n0 + j] * k.srcGain * k.dry + loopTap[0][j] * k.wet;
+        }
+
+        for (int j = 0; j < count; ++j)
+        {
+            const int n = n0 + j;
+            if (detectorL != nullptr)
+            {
+                auto l = detectorL[n];
+                auto r = detectorR[n];
+                if (block.sanitiseDetector)
+                {
+                    if (! finite (l)) l = 0.0f;
+                    if (! finite (r)) r = 0.0f;
+                }
+                const auto d = static_cast<double> (0.5f * (std::abs (l) + std::abs (r)));
+                env = d + (env - d) * coefficients[d > env ? 1 : 0];
+            }
+            else
+            {
+                env = env * block.releaseCoeff;
+            }
+            phase += ringStep;
+            if (phase > twoPi)
+                phase -= twoPi;
+
+            for (int c = 0; c < C; ++c)
+            {
+                const auto y = mixed[c][j];
+                const auto diff = y - ic2[c];
+                const auto band = coeffs.a1 * ic1[c] + coeffs.a2 * diff;
+                const auto low = ic2[c] + coeffs.a2 * ic1[c] + coeffs.a3 * diff;
+                ic1[c] = 2.0f * band - ic1[c];
+                ic2[c] = 2.0f * low - ic2[c];
+                const auto notch = y - coeffs.k * band;
+                const auto high = notch - low;
+                const auto f = k.hp * high + k.lp * low + k.notch * notch;
+                const auto out = f * k.outGain;
+                if (! finite (out) || ! finite (ic1[c]) || ! finite (ic2[c]))
+                    ic1[c] = ic2[c] = 0.0f;
+                io[c][n] = finite (out) ? out : 0.0f;
+            }
+        }
+
+        n0 += count;
+        write += count;
+        if (write == length)
+            write = 0;
+    }
+
+    envelope = env;
+    ringPhase = phase;
+    writePosition = write;
+    filterIc1[0] = ic1[0];
+    filterIc1[1] = ic1[1];
+    filterIc2[0] = ic2[0];
+    filterIc2[1] = ic2[1];
+    block.lastCutoff = base;
+}
+
+template void DelayProcessor::processSamples<1> (float* const*, int, BlockSetup&) noexcept;
+template void DelayProcessor::processSamples<2> (float* const*, int, BlockSetup&) noexcept;
 
 //==============================================================================
 void DelayProcessor::publishWaveform() noexcept
@@ -466,12 +823,20 @@ void DelayProcessor::publishWaveform() noexcept
         const int stride = std::max (1, (b - a) / 6);
 
         float peak = 0.0f;
-        for (int j = a; j < b; j += stride)
+        if (start + b <= length) // the column does not wrap
         {
-            auto index = start + j;
-            if (index >= length)
-                index -= length;
-            peak = std::max (peak, std::max (std::abs (left[index]), std::abs (right[index])));
+            for (int j = start + a; j < start + b; j += stride)
+                peak = std::max (peak, std::max (std::abs (left[j]), std::abs (right[j])));
+        }
+        else
+        {
+            for (int j = a; j < b; j += stride)
+            {
+                auto index = start + j;
+                if (index >= length)
+                    index -= length;
+                peak = std::max (peak, std::max (std::abs (left[index]), std::abs (right[index])));
+            }
         }
         slot.peaks[i] = peak;
     }

@@ -14,7 +14,6 @@ apt_packages=(
     libxcomposite-dev libfreetype-dev libfontconfig1-dev libpng-dev libjpeg-dev zlib1g-dev
     lv2-dev libgtest-dev googletest xvfb xauth
     clang libclang-rt-14-dev
-    nodejs npm
     calf-plugins lsp-plugins-lv2 zam-plugins
 )
 
@@ -24,15 +23,20 @@ as_root() {
     if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
 }
 
+install_packages() {
+    say "Installing system packages: $*"
+    as_root apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive as_root apt-get install -y -qq --no-install-recommends "$@" >/dev/null
+}
+
 ensure_packages() {
     local missing=()
     for p in "${apt_packages[@]}"; do
         dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing+=("$p")
     done
-    [ ${#missing[@]} -eq 0 ] && return 0
-    say "Installing ${#missing[@]} system packages: ${missing[*]}"
-    as_root apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive as_root apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+    [ ${#missing[@]} -eq 0 ] || install_packages "${missing[@]}"
+    # Any npm will do (some machines carry one bundled with another Node.js build).
+    command -v npm >/dev/null || install_packages nodejs npm
 }
 
 ensure_fonts() {

@@ -1,0 +1,97 @@
+#include "artwork/GraphiteArtwork.h"
+
+namespace skin::graphite
+{
+namespace
+{
+// Black, with the mean shadow of each pixel's four sub-samples as alpha; `shadowAt (row, column)`.
+template <typename ShadowAt>
+juce::Image shadowImage (int n, ShadowAt&& shadowAt)
+{
+    juce::Image image (juce::Image::ARGB, n, n, true, juce::SoftwareImageType());
+    juce::Image::BitmapData bitmap (image, juce::Image::BitmapData::writeOnly);
+    for (int y = 0; y < n; ++y)
+    {
+        for (int x = 0; x < n; ++x)
+        {
+            const auto sum = shadowAt (2 * y, 2 * x) + shadowAt (2 * y, 2 * x + 1) + shadowAt (2 * y + 1, 2 * x)
+                             + shadowAt (2 * y + 1, 2 * x + 1);
+            vuvazod::knob::writePixel (bitmap, x, y, { 0.0, 0.0, 0.0, sum / 4.0 });
+        }
+    }
+    return image;
+}
+
+struct PanelShadows
+{
+    juce::Image small = makeShadow (vuvazod::knob::standard);
+    juce::Image main = makeShadow (vuvazod::knob::sculpted);
+};
+} // namespace
+
+vuvazod::knob::Options standardKnobOptions()
+{
+    vuvazod::knob::Options options;
+    options.capFinish = 1;
+    options.shape = vuvazod::knob::standard;
+    options.tiltDegrees = 0.0;
+    options.extent = 1.29;
+    options.castShadow = false;
+    options.fluted = false;
+    options.knurled = true;
+    options.angle = 0.0;
+    options.markRed = 0.87;
+    options.markGreen = 0.89;
+    options.markBlue = 0.83;
+    return options;
+}
+
+vuvazod::knob::Options shadowOptions (vuvazod::knob::Shape shape)
+{
+    vuvazod::knob::Options options;
+    options.capFinish = 0;
+    options.shape = shape;
+    options.tiltDegrees = 0.0;
+    options.extent = 2.25;
+    options.castShadow = true;
+    options.fluted = false;
+    options.knurled = false;
+    options.angle = 0.0;
+    options.markRed = 0.87;
+    options.markGreen = 0.89;
+    options.markBlue = 0.83;
+    return options;
+}
+
+std::shared_ptr<const vuvazod::knob::FrameBank> standard()
+{
+    static const auto bank = std::make_shared<const vuvazod::knob::FrameBank> (standardKnobOptions(), standardSize);
+    return bank;
+}
+
+std::shared_ptr<const SculptedTimeKnob> main()
+{
+    static const auto bank = std::make_shared<const SculptedTimeKnob> (mainSize);
+    return bank;
+}
+
+// Only the shadow of each sample reaches the image, so the knob itself need not be traced.
+juce::Image makeShadow (vuvazod::knob::Shape shape)
+{
+    const auto shadows = vuvazod::knob::panelShadows (shadowSize, shadowOptions (shape));
+    const auto sub = (size_t) (2 * shadowSize);
+    return shadowImage (shadowSize, [&] (int row, int column) { return shadows[(size_t) row * sub + (size_t) column]; });
+}
+
+juce::Image makeShadowPlain (vuvazod::knob::Shape shape)
+{
+    const vuvazod::knob::Raster raster (shadowSize, shadowOptions (shape), vuvazod::knob::Tracing::plain);
+    return shadowImage (shadowSize, [&] (int row, int column) { return raster.at (row, column).shadow; });
+}
+
+const juce::Image& panelShadow (bool main)
+{
+    static const PanelShadows shadows;
+    return main ? shadows.main : shadows.small;
+}
+} // namespace skin::graphite

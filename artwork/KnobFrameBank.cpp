@@ -1,0 +1,149 @@
+#include "artwork/KnobFrameBank.h"
+
+#include "artwork/ParallelRows.h"
+
+#include <cmath>
+
+namespace vuvazod::knob
+{
+namespace
+{
+// Whether marked() can return anything but the stored colour for some rotation. The marks lie at
+// a distance v <= rho from the axis, so a sample nearer the axis than a mark never meets it.
+bool turnsWithKnob (const Sample& sample, const Options& options)
+{
+    if (sample.coverage == 0.0)
+        return false;
+
+    const auto& hit = sample.hit;
+    if (options.knurled && ! hit.cap && knurlWeight (hit.p.z, options.shape) > 0.0)
+        return true;
+
+    constexpr double slack = 1e-6;
+    const auto rho = std::hypot (hit.p.x, hit.p.y);
+    const auto pz = hit.p.z;
+    switch (options.shape)
+    {
+        case standard:
+            return (pz > 0.92 && rho > 0.371 - slack) || (pz > 0.07 && pz < 0.139 && rho > 0.804 - slack);
+        case wide:
+            return pz > 0.407 && rho > 0.59 - slack;
+        case sculpted:
+            break;
+    }
+    return false;
+}
+
+juce::Image renderRaster (const Raster& raster, int index)
+{
+    const auto n = raster.size;
+    juce::Image image (juce::Image::ARGB, n, n, true, juce::SoftwareImageType());
+    juce::Image::BitmapData bitmap (image, juce::Image::BitmapData::writeOnly);
+    const auto angle = frameAngle (index);
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x)
+            writePixel (bitmap, x, y, raster.pixel (x, y, angle));
+    return image;
+}
+} // namespace
+
+FrameBank::FrameBank (Options optionsToUse, int sizeToUse)
+    : options (optionsToUse),
+      size (clampSize (sizeToUse)),
+      frames ((size_t) frameCount),
+      once (new std::once_flag[(size_t) frameCount])
+{
+    // Fluted banks turn their geometry, so each frame traces its own raster.
+    if (options.fluted)
+        return;
+
+    const Raster raster (size, options, Tracing::fast);
+    still = juce::Image (juce::Image::ARGB, size, size, true, juce::SoftwareImageType());
+    juce::Image::BitmapData bitmap (still, juce::Image::BitmapData::writeOnly);
+
+    std::vector<std::vector<MovingPixel>> movingRows ((size_t) size);
+    tolve::artwork::forEachRow (size, [&] (int y)
+    {
+        for (int x = 0; x < size; ++x)
+        {
+            const std::array<Sample, 4> four { raster.at (2 * y, 2 * x), raster.at (2 * y, 2 * x + 1),
+                                               raster.at (2 * y + 1, 2 * x), raster.at (2 * y + 1, 2 * x + 1) };
+            const auto turns = std::any_of (four.begin(), four.end(), [&] (const Sample& s) { return turnsWithKnob (s, options); });
+            if (turns)
+                movingRows[(size_t) y].push_back ({ x, y, four });
+            else
+                writePixel (bitmap, x, y, raster.pixel (x, y, 0.0));
+        }
+    });
+
+    for (const auto& row : movingRows)
+        moving.insert (moving.end(), row.begin(), row.end());
+    moving.shrink_to_fit();
+}
+
+const juce::Image& FrameBank::frame (int index) const
+{
+    const auto i = (size_t) std::clamp (index, 0, frameCount - 1);
+    std::call_once (once[i], [&]
+    {
+        frames[i] = render ((int) i);
+        ++rendered;
+    });
+    return frames[i];
+}
+
+juce::Image FrameBank::render (int index) const
+{
+    if (options.fluted)
+    {
+        auto turned = options;
+        turned.angle = frameAngle (index);
+        return renderRaster (Raster (size, turned, Tracing::fast), index);
+    }
+
+    auto image = still.createCopy();
+    juce::Image::BitmapData bitmap (image, juce::Image::BitmapData::writeOnly);
+    const auto angle = frameAngle (index);
+    for (const auto& pixel : moving)
+    {
+        const std::array<const Sample*, 4> four { &pixel.samples[0], &pixel.samples[1], &pixel.samples[2], &pixel.samples[3] };
+        writePixel (bitmap, pixel.x, pixel.y, combinePixel (four, angle, options));
+    }
+    return image;
+}
+
+size_t FrameBank::residentBytes() const
+{
+    const auto frameBytes = (size_t) size * (size_t) size * 4;
+    return (size_t) rendered.load() * frameBytes + (still.isValid() ? frameBytes : 0)
+           + moving.capacity() * sizeof (MovingPixel);
+}
+
+juce::Image renderFramePlain (const Raster& raster, int index)
+{
+    return renderRaster (raster, std::clamp (index, 0, frameCount - 1));
+}
+
+std::vector<juce::Image> renderFrameBankPlain (Options options, int size)
+{
+    const auto n = FrameBank::clampSize (size);
+    std::vector<juce::Image> frames;
+    frames.reserve ((size_t) frameCount);
+
+    if (options.fluted)
+    {
+        for (int i = 0; i < frameCount; ++i)
+        {
+            auto turned = options;
+            turned.angle = frameAngle (i);
+            frames.push_back (renderRaster (Raster (n, turned, Tracing::plain), i));
+        }
+        return frames;
+    }
+
+    const Raster raster (n, options, Tracing::plain);
+    for (int i = 0; i < frameCount; ++i)
+        frames.push_back (renderRaster (raster, i));
+    return frames;
+}
+} // namespace vuvazod::knob

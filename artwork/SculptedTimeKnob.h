@@ -1,0 +1,55 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace skin::graphite
+{
+// The large time knob: a scalloped height field lit from the top, with a light indicator line.
+// Like the ray-traced banks it holds 241 frames, frame i turned by (i * 1.5 - 180) degrees; frames
+// are rendered on first use (once each, thread-safe) from a normal map built in the constructor.
+class SculptedTimeKnob
+{
+public:
+    explicit SculptedTimeKnob (int size);
+
+    SculptedTimeKnob (const SculptedTimeKnob&) = delete;
+    SculptedTimeKnob& operator= (const SculptedTimeKnob&) = delete;
+
+    const juce::Image& frame (int index) const;
+    const juce::Image& frameForAngle (double angle) const;
+
+    int frameSize() const { return size; }
+    size_t residentBytes() const;
+
+    static int clampSize (int size) { return std::clamp (size, 64, 384); }
+
+    // Height of the knob face at model point (x, y), and the warped radius its rings follow.
+    static double height (double x, double y);
+    static double warpedRadius (double x, double y);
+
+    // The straightforward render of every frame (or of the given ones), for comparison.
+    static std::vector<juce::Image> renderPlain (int size);
+    static std::vector<juce::Image> renderPlain (int size, const std::vector<int>& indices);
+
+    struct Cell
+    {
+        float nx, ny, nz, h;
+    };
+
+    static constexpr int mapSize = 768;
+
+private:
+    int size;
+    mutable std::vector<Cell> map;
+    std::vector<std::uint8_t> covered;
+    mutable std::vector<juce::Image> frames;
+    mutable std::unique_ptr<std::once_flag[]> once;
+    mutable std::atomic<int> rendered { 0 };
+};
+} // namespace skin::graphite

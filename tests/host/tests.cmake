@@ -1,0 +1,16 @@
+# tolve_host_tests: the built VST3 and LV2 bundles loaded through the framework's hosting classes.
+# It links the hosting library, not the plug-in's shared code.
+set(host_test_sources
+    ${CMAKE_CURRENT_LIST_DIR}/HostTestMain.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/HostedDescriptionTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/HostedAudioTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/HostedStateTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/RawLv2HostTest.cpp)
+add_executable(tolve_host_tests ${host_test_sources})
+tolve_link_plugin_host(tolve_host_tests)
+target_include_directories(tolve_host_tests PRIVATE ${CMAKE_SOURCE_DIR})
+target_link_libraries(tolve_host_tests PRIVATE GTest::gtest ${CMAKE_DL_LIBS})
+set_source_files_properties(${host_test_sources} TARGET_DIRECTORY tolve_host_tests
+    PROPERTIES COMPILE_OPTIONS "${TOLVE_WARNING_FLAGS}")
+gtest_discover_tests(tolve_host_tests CROSSCOMPILING_EMULATOR "xvfb-run;-a" DISCOVERY_TIMEOUT 120
+    PROPERTIES LABELS "tolve_host_tests")

@@ -1,0 +1,5 @@
+if(TARGET tolve-render)
+    tolve_add_test(tolve_render_tests SOURCES ${CMAKE_CURRENT_LIST_DIR}/RenderToolTest.cpp)
+    add_dependencies(tolve_render_tests tolve-render)
+    target_compile_definitions(tolve_render_tests PRIVATE TOLVE_RENDER_PATH="$<TARGET_FILE:tolve-render>")
+endif()

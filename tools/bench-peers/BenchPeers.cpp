@@ -1,0 +1,209 @@
+// tolve-bench-peers [rounds] [seconds] [only]: how many times faster than real time Tolve and three
+// peer delays run at 48 kHz stereo in 512-sample blocks, all through the same LV2 hosting code.
+// The subjects take turns every few blocks, so a busy machine slows them alike, and the ratios
+// are taken between figures of the same run. With `only` (part of a subject's name, e.g.
+// "defaults") it measures just the matching subjects, for profiling.
+#include "hosting/PluginLoader.h"
+
+#include <juce_events/juce_events.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace
+{
+constexpr double sampleRate = 48000.0;
+constexpr int blockSize = 512;
+
+using tolve::hosting::Format;
+
+// Sets a hosted LV2 parameter, found by its ID, to a plain value.
+void setPlain (juce::AudioPluginInstance& plugin, const char* id, float minimum, float maximum, float plain)
+{
+    const auto suffix = juce::String (TOLVE_LV2_URI) + ":" + id;
+    for (int i = 0; i < plugin.getParameters().size(); ++i)
+        if (plugin.getHostedParameter (i)->getParameterID().endsWith (suffix))
+        {
+            plugin.getParameters()[i]->setValueNotifyingHost ((plain - minimum) / (maximum - minimum));
+            return;
+        }
+    std::fprintf (stderr, "No parameter %s\n", id);
+}
+
+constexpr int blocksPerSlice = 8; // about 85 ms of audio between turns
+
+struct Subject
+{
+    const char* label;
+    juce::String uri;
+    std::function<void (juce::AudioPluginInstance&, const std::function<void (double)>&)> setUp;
+    std::unique_ptr<juce::AudioPluginInstance> plugin;
+    std::vector<double> sliceSeconds; // wall time of every slice measured
+    std::vector<double> roundFactors; // real-time factor of each whole round
+
+    static double factorFor (double wallSeconds, int blocks)
+    {
+        return blocks * blockSize / sampleRate / wallSeconds;
+    }
+    double medianSlice() const
+    {
+        auto sorted = sliceSeconds;
+        std::nth_element (sorted.begin(), sorted.begin() + static_cast<long> (sorted.size() / 2), sorted.end());
+        return factorFor (sorted[sorted.size() / 2], blocksPerSlice);
+    }
+    double bestSlice() const
+    {
+        return factorFor (*std::min_element (sliceSeconds.begin(), sliceSeconds.end()), blocksPerSlice);
+    }
+};
+
+// A moving stereo signal: a chord whose level swells twice a second, so envelopes keep working.
+juce::AudioBuffer<float> makeSignal()
+{
+    juce::AudioBuffer<float> signal (2, static_cast<int> (sampleRate));
+    for (int i = 0; i < signal.getNumSamples(); ++i)
+    {
+        const auto t = static_cast<double> (i) / sampleRate;
+        const auto swell = 0.5 + 0.5 * std::sin (juce::MathConstants<double>::twoPi * 2.0 * t);
+        const auto chord = std::sin (juce::MathConstants<double>::twoPi * 220.0 * t)
+                         + 0.5 * std::sin (juce::MathConstants<double>::twoPi * 331.0 * t);
+        signal.setSample (0, i, static_cast<float> (0.3 * swell * chord));
+        signal.setSample (1, i, static_cast<float> (0.3 * (1.0 - swell) * chord));
+    }
+    return signal;
+}
+
+// Runs `blocks` blocks of the signal, from `position` on, through the plug-in; returns the wall
+// time it took.
+double process (juce::AudioPluginInstance& plugin, const juce::AudioBuffer<float>& signal, int blocks, int& position)
+{
+    const auto channels = std::max (plugin.getTotalNumInputChannels(), plugin.getTotalNumOutputChannels());
+    juce::AudioBuffer<float> block (channels, blockSize);
+    juce::MidiBuffer midi;
+    double elapsed = 0.0;
+    for (int b = 0; b < blocks; ++b)
+    {
+        if (position + blockSize > signal.getNumSamples())
+            position = 0;
+        for (int c = 0; c < channels; ++c)
+            block.copyFrom (c, 0, signal, c % 2, position, blockSize);
+        position += blockSize;
+        const auto start = juce::Time::getHighResolutionTicks();
+        plugin.processBlock (block, midi);
+        elapsed += juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - start);
+    }
+    return elapsed;
+}
+
+void printRatio (const char* what, const Subject& a, const Subject& b)
+{
+    double lowest = 1.0e9, highest = 0.0;
+    for (size_t r = 0; r < a.roundFactors.size(); ++r)
+    {
+        lowest = std::min (lowest, a.roundFactors[r] / b.roundFactors[r]);
+        highest = std::max (highest, a.roundFactors[r] / b.roundFactors[r]);
+    }
+    std::printf ("  %-40s %5.2f %5.2f   %5.2f .. %5.2f\n", what, a.medianSlice() / b.medianSlice(),
+                 a.bestSlice() / b.bestSlice(), lowest, highest);
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    const auto rounds = argc > 1 ? std::max (1, std::atoi (argv[1])) : 5;
+    const auto seconds = argc > 2 ? std::max (0.5, std::atof (argv[2])) : 10.0;
+    juce::ScopedJuceInitialiser_GUI framework;
+    const auto signal = makeSignal();
+
+    const auto nothing = [] (juce::AudioPluginInstance&, const std::function<void (double)>&) {};
+    const auto everything = [] (juce::AudioPluginInstance& p, const std::function<void (double)>& run)
+    {
+        setPlain (p, "lockSat", 0, 1, 0.6f);
+        setPlain (p, "lockRing", 0, 8000, 220.0f);
+        setPlain (p, "lockJitter", 0, 1, 1.0f);
+        setPlain (p, "scDuck", 0, 1, 0.7f);
+        setPlain (p, "filterType", 0, 2, 1.0f);
+        setPlain (p, "filterHz", 20, 20000, 1500.0f);
+        setPlain (p, "filterRes", 0, 1, 0.5f);
+        setPlain (p, "filterEnv", -4, 4, 2.0f);
+        setPlain (p, "pingPong", 0, 1, 1.0f);
+        setPlain (p, "width", 0, 2, 1.5f);
+        run (0.5); // a loop's worth of signal before locking
+        setPlain (p, "lock", 0, 1, 1.0f);
+    };
+
+    std::vector<Subject> subjects;
+    subjects.push_back ({ "Tolve, defaults", TOLVE_LV2_URI, nothing, {}, {}, {} });
+    subjects.push_back ({ "Tolve, everything active", TOLVE_LV2_URI, everything, {}, {}, {} });
+    subjects.push_back ({ "Calf Vintage Delay", "http://calf.sourceforge.net/plugins/VintageDelay", nothing, {}, {}, {} });
+    subjects.push_back ({ "LSP Art Delay Stereo", "http://lsp-plug.in/plugins/lv2/art_delay_stereo", nothing, {}, {}, {} });
+    subjects.push_back ({ "ZamDelay", "urn:zamaudio:ZamDelay", nothing, {}, {}, {} });
+
+    if (argc > 3)
+    {
+        const juce::String only (argv[3]);
+        subjects.erase (std::remove_if (subjects.begin(), subjects.end(),
+                                        [&] (const Subject& s) { return ! juce::String (s.label).containsIgnoreCase (only); }),
+                        subjects.end());
+    }
+
+    const auto builtFolder = juce::File (TOLVE_LV2_BUNDLE).getParentDirectory();
+    for (auto& s : subjects)
+    {
+        juce::String error;
+        s.plugin = tolve::hosting::instantiate (Format::lv2, s.uri, sampleRate, blockSize, error, builtFolder);
+        if (s.plugin == nullptr)
+        {
+            std::fprintf (stderr, "%s: %s\n", s.label, error.toRawUTF8());
+            return 1;
+        }
+        int position = 0;
+        const auto run = [&] (double warm)
+        {
+            process (*s.plugin, signal, static_cast<int> (warm * sampleRate / blockSize), position);
+        };
+        s.setUp (*s.plugin, run);
+        run (1.0); // warm caches and settle ramps
+    }
+
+    // Each round: every subject in turn for one slice, the order rotating, until each has had
+    // `seconds` of audio.
+    const auto slices = std::max (1, static_cast<int> (seconds * sampleRate / (blockSize * blocksPerSlice)));
+    std::vector<int> positions (subjects.size(), 0);
+    std::printf ("48 kHz, %d-sample blocks, %d rounds of %.1f s per subject, turns of %d blocks\n", blockSize,
+                 rounds, slices * blocksPerSlice * blockSize / sampleRate, blocksPerSlice);
+    for (int r = 0; r < rounds; ++r)
+    {
+        std::vector<double> roundSeconds (subjects.size(), 0.0);
+        for (int slice = 0; slice < slices; ++slice)
+            for (size_t k = 0; k < subjects.size(); ++k)
+            {
+                const auto i = (k + static_cast<size_t> (slice)) % subjects.size();
+                const auto t = process (*subjects[i].plugin, signal, blocksPerSlice, positions[i]);
+                subjects[i].sliceSeconds.push_back (t);
+                roundSeconds[i] += t;
+            }
+        for (size_t i = 0; i < subjects.size(); ++i)
+            subjects[i].roundFactors.push_back (Subject::factorFor (roundSeconds[i], slices * blocksPerSlice));
+    }
+
+    std::printf ("\n%-28s %8s %8s %17s\n", "real-time factor", "median", "best", "rounds (spread)");
+    for (const auto& s : subjects)
+    {
+        const auto [worst, best] = std::minmax_element (s.roundFactors.begin(), s.roundFactors.end());
+        std::printf ("%-28s %7.0fx %7.0fx %6.0fx .. %5.0fx (%3.0f%%)\n", s.label, s.medianSlice(), s.bestSlice(),
+                     *worst, *best, 100.0 * (*best / *worst - 1.0));
+    }
+
+    if (subjects.size() != 5)
+        return 0;
+    std::printf ("\nratios, above 1 where Tolve is faster   median  best   rounds\n");
+    printRatio ("Tolve defaults / Calf Vintage Delay", subjects[0], subjects[2]);
+    printRatio ("Tolve defaults / LSP Art Delay Stereo", subjects[0], subjects[3]);
+    printRatio ("Tolve defaults / ZamDelay", subjects[0], subjects[4]);
+    printRatio ("Tolve everything / Calf Vintage Delay", subjects[1], subjects[2]);
+    return 0;
+}

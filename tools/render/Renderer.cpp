@@ -1,0 +1,230 @@
+#include "Renderer.h"
+
+#include "DemoSignal.h"
+#include "processor/PluginProcessor.h"
+
+#include <cmath>
+
+namespace render
+{
+namespace
+{
+juce::String describeRange (const juce::RangedAudioParameter& parameter)
+{
+    const auto& range = parameter.getNormalisableRange();
+    auto text = juce::String (range.start) + " ... " + juce::String (range.end);
+    if (parameter.getLabel().isNotEmpty())
+        text << " " << parameter.getLabel();
+    return text;
+}
+
+// Turns VALUE of "--set ID=VALUE" into a plain parameter value, or explains why it cannot.
+juce::String plainValueFor (const juce::RangedAudioParameter& parameter, const juce::String& text, float& value)
+{
+    const auto id = parameter.getParameterID();
+
+    if (dynamic_cast<const juce::AudioParameterBool*> (&parameter) != nullptr)
+    {
+        const auto t = text.toLowerCase();
+        if (t == "on" || t == "true" || t == "yes" || t == "1")
+            value = 1.0f;
+        else if (t == "off" || t == "false" || t == "no" || t == "0")
+            value = 0.0f;
+        else
+            return id + " is on or off, not \"" + text + "\"";
+        return {};
+    }
+
+    if (auto* choice = dynamic_cast<const juce::AudioParameterChoice*> (&parameter))
+    {
+        const auto index = choice->choices.indexOf (text, true);
+        if (index >= 0)
+        {
+            value = static_cast<float> (index);
+            return {};
+        }
+        const auto number = parseWholeNumber (text);
+        if (number && *number == std::floor (*number) && *number >= 0 && *number < choice->choices.size())
+        {
+            value = static_cast<float> (*number);
+            return {};
+        }
+        return id + " is one of " + choice->choices.joinIntoString (", ") + " (or its index 0 ... "
+             + juce::String (choice->choices.size() - 1) + "), not \"" + text + "\"";
+    }
+
+    const auto number = parseWholeNumber (text);
+    if (! number)
+        return id + " needs a number, not \"" + text + "\"";
+    // Compared as the parameter stores it, so "0.95" is the top of a 0 ... 0.95 range.
+    const auto& range = parameter.getNormalisableRange();
+    const auto asFloat = static_cast<float> (*number);
+    if (asFloat < range.start || asFloat > range.end)
+        return id + " = " + text + " is out of range (" + describeRange (parameter) + ")";
+    value = asFloat;
+    return {};
+}
+
+void setPlain (juce::RangedAudioParameter& parameter, float value)
+{
+    parameter.beginChangeGesture();
+    parameter.setValueNotifyingHost (parameter.convertTo0to1 (value));
+    parameter.endChangeGesture();
+}
+
+juce::AudioChannelSet channelSetFor (int channels)
+{
+    return channels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
+}
+} // namespace
+
+RenderResult renderOffline (const Options& options, const std::function<void (double)>& progress)
+{
+    RenderResult result;
+    const auto fail = [&result] (const juce::String& message)
+    {
+        result.error = message;
+        return std::move (result);
+    };
+
+    // Input.
+    Audio input;
+    if (options.input == juce::File())
+    {
+        input.sampleRate = options.sampleRate.value_or (48000.0);
+        input.samples = makeDemoSignal (input.sampleRate);
+    }
+    else
+    {
+        if (auto error = readWav (options.input, input); error.isNotEmpty())
+            return fail (error);
+        if (options.sampleRate)
+            resample (input, *options.sampleRate);
+    }
+    const auto rate = input.sampleRate;
+    const int channels = input.samples.getNumChannels();
+    const int inputLength = input.samples.getNumSamples();
+
+    Audio sidechain;
+    if (options.sidechain != juce::File())
+    {
+        if (auto error = readWav (options.sidechain, sidechain); error.isNotEmpty())
+            return fail ("Sidechain: " + error);
+        resample (sidechain, rate);
+    }
+    const int sidechainChannels = sidechain.samples.getNumChannels();
+
+    // Processor, as a host would set it up.
+    DelayProcessor processor;
+    auto layout = processor.getBusesLayout();
+    layout.inputBuses.getReference (0) = channelSetFor (channels);
+    layout.outputBuses.getReference (0) = channelSetFor (channels);
+    layout.inputBuses.getReference (1) = sidechainChannels > 0 ? channelSetFor (sidechainChannels)
+                                                               : juce::AudioChannelSet::disabled();
+    if (! processor.setBusesLayout (layout))
+        return fail ("The processor refused the channel layout");
+
+    for (const auto& setting : options.settings)
+    {
+        auto* parameter = processor.parameters.getParameter (setting.id);
+        if (parameter == nullptr)
+        {
+            juce::StringArray ids;
+            for (const auto* id : tolve::paramIds::all)
+                ids.add (id);
+            return fail ("Unknown parameter \"" + setting.id + "\"; the IDs are: " + ids.joinIntoString (", "));
+        }
+        float value = 0.0f;
+        if (auto error = plainValueFor (*parameter, setting.value, value); error.isNotEmpty())
+            return fail (error);
+        setPlain (*parameter, value);
+    }
+
+    const int block = options.blockSize;
+    processor.setRateAndBufferSizeDetails (rate, block);
+    processor.prepareToPlay (rate, block);
+
+    // The sample at which "Lock" turns on; -1 for never.
+    const juce::int64 lockAt = options.lockAtSeconds ? static_cast<juce::int64> (std::llround (*options.lockAtSeconds * rate))
+                                                     : -1;
+    auto* lockParameter = processor.parameters.getParameter (tolve::paramIds::lock);
+
+    const int totalIns = processor.getTotalNumInputChannels();
+    const int hostChannels = std::max (totalIns, processor.getTotalNumOutputChannels());
+    juce::AudioBuffer<float> io (hostChannels, block);
+    juce::MidiBuffer midi;
+
+    juce::AudioBuffer<float> output (channels, inputLength);
+    juce::int64 position = 0;
+    juce::int64 length = inputLength;
+    bool tailDecided = ! options.renderTail;
+
+    while (position < length || ! tailDecided)
+    {
+        if (! tailDecided && position == inputLength)
+        {
+            // The tail depends on the parameters in force when the input ends.
+            auto tail = processor.getTailLengthSeconds();
+            if (! std::isfinite (tail) || tail > longestTailSeconds)
+            {
+                tail = longestTailSeconds;
+                result.summary.tailCapped = true;
+            }
+            length = inputLength + static_cast<juce::int64> (std::ceil (tail * rate));
+            output.setSize (channels, static_cast<int> (length), true, true);
+            tailDecided = true;
+            continue;
+        }
+
+        auto n = static_cast<int> (std::min<juce::int64> (block, length - position));
+        if (! tailDecided)
+            n = static_cast<int> (std::min<juce::int64> (n, inputLength - position));
+        if (lockAt > position && lockAt < position + n)
+            n = static_cast<int> (lockAt - position); // lock exactly at its sample
+        if (lockAt == position)
+            setPlain (*lockParameter, 1.0f);
+
+        io.setSize (hostChannels, n, false, false, true);
+        io.clear();
+        for (int c = 0; c < channels; ++c)
+            if (position < inputLength)
+                io.copyFrom (c, 0, input.samples, c, static_cast<int> (position),
+                             static_cast<int> (std::min<juce::int64> (n, inputLength - position)));
+        for (int c = 0; c < sidechainChannels; ++c)
+        {
+            const auto available = std::min<juce::int64> (n, sidechain.samples.getNumSamples() - position);
+            if (available > 0)
+                io.copyFrom (channels + c, 0, sidechain.samples, c, static_cast<int> (position), static_cast<int> (available));
+        }
+
+        processor.processBlock (io, midi);
+
+        for (int c = 0; c < channels; ++c)
+            output.copyFrom (c, static_cast<int> (position), io, c, 0, n);
+        position += n;
+
+        if (progress)
+            progress (static_cast<double> (position) / static_cast<double> (std::max<juce::int64> (1, length)));
+    }
+
+    double sumSquares = 0.0;
+    float peak = 0.0f;
+    for (int c = 0; c < channels; ++c)
+    {
+        const auto* data = output.getReadPointer (c);
+        for (int i = 0; i < output.getNumSamples(); ++i)
+        {
+            peak = std::max (peak, std::abs (data[i]));
+            sumSquares += static_cast<double> (data[i]) * data[i];
+        }
+    }
+    const auto count = static_cast<double> (output.getNumSamples()) * channels;
+    result.summary.peak = peak;
+    result.summary.rms = count > 0 ? static_cast<float> (std::sqrt (sumSquares / count)) : 0.0f;
+    result.summary.numSamples = output.getNumSamples();
+    result.summary.numChannels = channels;
+    result.summary.sampleRate = rate;
+    result.output = std::move (output);
+    return result;
+}
+} // namespace render
