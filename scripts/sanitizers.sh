@@ -28,7 +28,8 @@ sanitizer_build() { # build-dir cmake-arguments... -- targets...
             "${launcher[@]}" "${args[@]}" > "$dir/configure.log" 2>&1 || {
             tail -20 "$dir/configure.log"; return 1; }
     fi
-    cmake --build "$dir" -j "$(jobs)" "${targets[@]}" > "$dir/build.log" 2>&1 || {
+    # Build-time generators are instrumented too; their exit-time leak report is not our concern.
+    ASAN_OPTIONS=detect_leaks=0 cmake --build "$dir" -j "$(jobs)" "${targets[@]}" > "$dir/build.log" 2>&1 || {
         grep -E "error|Error" "$dir/build.log" | head -40
         say "Build failed; the full log is $dir/build.log"
         return 1
