@@ -82,6 +82,23 @@ struct FilterCoefficients
             a3 = g * a2;
         }
     }
+
+    // One sample of one channel: the type mix of the three outputs times the output gain. States
+    // that went non-finite start again from 0.
+    float process (float y, float& ic1, float& ic2, float hp, float lp, float notchWeight, float gain) const noexcept
+    {
+        const auto diff = y - ic2;
+        const auto band = a1 * ic1 + a2 * diff;
+        const auto low = ic2 + a2 * ic1 + a3 * diff;
+        ic1 = 2.0f * band - ic1;
+        ic2 = 2.0f * low - ic2;
+        const auto notch = y - k * band;
+        const auto high = notch - low;
+        const auto out = (hp * high + lp * low + notchWeight * notch) * gain;
+        if (! finite (out) || ! finite (ic1) || ! finite (ic2))
+            ic1 = ic2 = 0.0f;
+        return out;
+    }
 };
 } // namespace
 
@@ -90,7 +107,23 @@ struct DelayProcessor::BlockSetup
     const float* detectorL = nullptr; // null: the detector hears silence
     const float* detectorR = nullptr;
     bool sanitiseDetector = false;    // the sidechain is not sanitised beforehand
-    double attackCoeff = 0.0, releaseCoeff = 0.0;
+    double coefficients[2] {};        // release, attack
+
+    // The envelope follower after sample n of the detector source.
+    double follow (double env, int n) const noexcept
+    {
+        if (detectorL == nullptr)
+            return env * coefficients[0]; // silence: d = 0, which is never above the state
+        auto l = detectorL[n];
+        auto r = detectorR[n];
+        if (sanitiseDetector)
+        {
+            if (! finite (l)) l = 0.0f;
+            if (! finite (r)) r = 0.0f;
+        }
+        const auto d = static_cast<double> (0.5f * (std::abs (l) + std::abs (r)));
+        return d + (env - d) * coefficients[d > env ? 1 : 0]; // a lookup: on noise a branch often misses
+    }
     bool locked = false, jitter = false, echoActive = false;
     float lastCutoff = 20.0f;         // in: the raw cutoff; out: the cutoff of the last sample
     float activityMax = 0.0f;
@@ -255,8 +288,8 @@ void DelayProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiB
     block.detectorL = detectorL;
     block.detectorR = detectorR;
     block.sanitiseDetector = sanitiseDetector;
-    block.attackCoeff = std::exp (-1.0 / (currentSampleRate * params.scAttack / 1000.0));
-    block.releaseCoeff = std::exp (-1.0 / (currentSampleRate * params.scRelease / 1000.0));
+    block.coefficients[1] = std::exp (-1.0 / (currentSampleRate * params.scAttack / 1000.0));
+    block.coefficients[0] = std::exp (-1.0 / (currentSampleRate * params.scRelease / 1000.0));
     block.locked = params.lock;
     block.jitter = params.lockJitter;
     block.echoActive = params.lock && (params.lockJitter || (numChannels == 2 && params.pingPong && ! pingPongAtLock));
@@ -345,10 +378,6 @@ void DelayProcessor::processRun (float* const* io, int from, int to, BlockSetup&
     const auto longestLoop = static_cast<float> (length - 2);
     const bool locked = block.locked;
     const float pingPongLoopKeep = pingPongAtLock ? 0.0f : 1.0f;
-    const auto* detectorL = block.detectorL;
-    const auto* detectorR = block.detectorR;
-    const double coefficients[2] = { block.releaseCoeff, block.attackCoeff };
-    const auto releaseCoeff = block.releaseCoeff;
 
     float* const loopLines[2] = { loopBuffer.getWritePointer (0), loopBuffer.getWritePointer (1) };
     float* const delayLines[2] = { delayBuffer.getWritePointer (0), delayBuffer.getWritePointer (1) };
@@ -365,23 +394,7 @@ void DelayProcessor::processRun (float* const* io, int from, int to, BlockSetup&
 
     for (int n = from; n < to; ++n)
     {
-        // Detector.
-        if (detectorL != nullptr)
-        {
-            auto l = detectorL[n];
-            auto r = detectorR[n];
-            if (block.sanitiseDetector)
-            {
-                if (! finite (l)) l = 0.0f;
-                if (! finite (r)) r = 0.0f;
-            }
-            const auto d = static_cast<double> (0.5f * (std::abs (l) + std::abs (r)));
-            env = d + (env - d) * coefficients[d > env ? 1 : 0]; // a lookup: noise makes a branch miss often
-        }
-        else
-        {
-            env = env * releaseCoeff; // silence: d = 0, which is never above the state
-        }
+        env = block.follow (env, n);
         const auto duckEnvelope = std::min (1.0f, static_cast<float> (3.0 * env));
 
         // Ramps.
@@ -538,18 +551,7 @@ void DelayProcessor::processRun (float* const* io, int from, int to, BlockSetup&
                 activityMax = std::max (activityMax, activityCeiling * std::min (1.0f, 8.0f * std::abs (e)));
             }
 
-            const auto diff = y - ic2[c];
-            const auto band = coeffs.a1 * ic1[c] + coeffs.a2 * diff;
-            const auto low = ic2[c] + coeffs.a2 * ic1[c] + coeffs.a3 * diff;
-            ic1[c] = 2.0f * band - ic1[c];
-            ic2[c] = 2.0f * low - ic2[c];
-            const auto notch = y - coeffs.k * band;
-            const auto high = notch - low;
-            const auto f = k.hp * high + k.lp * low + k.notch * notch;
-            const auto out = f * k.outGain;
-            if (! finite (out) || ! finite (ic1[c]) || ! finite (ic2[c]))
-                ic1[c] = ic2[c] = 0.0f;
-
+            const auto out = coeffs.process (y, ic1[c], ic2[c], k.hp, k.lp, k.notch, k.outGain);
             const auto z = plain ? out : bypassNow == 1.0f ? x[c] : out + (x[c] - out) * bypassNow;
             io[c][n] = finite (z) ? z : 0.0f;
         }
@@ -600,9 +602,6 @@ void DelayProcessor::processPlain (float* const* io, int from, int to, BlockSetu
     FilterCoefficients coeffs;
     coeffs.update (base, k.filterRes, sampleRate);
     const auto ringStep = twoPi * k.ringHz / rate;
-    const double coefficients[2] = { block.releaseCoeff, block.attackCoeff };
-    const auto* detectorL = block.detectorL;
-    const auto* detectorR = block.detectorR;
     const auto largest = std::numeric_limits<float>::max();
 
     float* const loopLines[2] = { loopBuffer.getWritePointer (0), loopBuffer.getWritePointer (1) };
@@ -736,40 +735,14 @@ void DelayProcessor::processPlain (float* const* io, int from, int to, BlockSetu
         for (int j = 0; j < count; ++j)
         {
             const int n = n0 + j;
-            if (detectorL != nullptr)
-            {
-                auto l = detectorL[n];
-                auto r = detectorR[n];
-                if (block.sanitiseDetector)
-                {
-                    if (! finite (l)) l = 0.0f;
-                    if (! finite (r)) r = 0.0f;
-                }
-                const auto d = static_cast<double> (0.5f * (std::abs (l) + std::abs (r)));
-                env = d + (env - d) * coefficients[d > env ? 1 : 0];
-            }
-            else
-            {
-                env = env * block.releaseCoeff;
-            }
+            env = block.follow (env, n);
             phase += ringStep;
             if (phase > twoPi)
                 phase -= twoPi;
 
             for (int c = 0; c < C; ++c)
             {
-                const auto y = mixed[c][j];
-                const auto diff = y - ic2[c];
-                const auto band = coeffs.a1 * ic1[c] + coeffs.a2 * diff;
-                const auto low = ic2[c] + coeffs.a2 * ic1[c] + coeffs.a3 * diff;
-                ic1[c] = 2.0f * band - ic1[c];
-                ic2[c] = 2.0f * low - ic2[c];
-                const auto notch = y - coeffs.k * band;
-                const auto high = notch - low;
-                const auto f = k.hp * high + k.lp * low + k.notch * notch;
-                const auto out = f * k.outGain;
-                if (! finite (out) || ! finite (ic1[c]) || ! finite (ic2[c]))
-                    ic1[c] = ic2[c] = 0.0f;
+                const auto out = coeffs.process (mixed[c][j], ic1[c], ic2[c], k.hp, k.lp, k.notch, k.outGain);
                 io[c][n] = finite (out) ? out : 0.0f;
             }
         }
