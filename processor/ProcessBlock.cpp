@@ -323,6 +323,32 @@ void DelayProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiB
     }
 }
 
+// Engine state in locals for a run of samples, so that stores into the lines and the output
+// cannot force it back to memory on every sample.
+struct DelayProcessor::RunState
+{
+    double env, phase;
+    int write;
+    float growth;
+    float ic1[2], ic2[2];
+
+    explicit RunState (const DelayProcessor& p) noexcept
+        : env (p.envelope), phase (p.ringPhase), write (p.writePosition), growth (p.lockGrowth),
+          ic1 { p.filterIc1[0], p.filterIc1[1] }, ic2 { p.filterIc2[0], p.filterIc2[1] }
+    {
+    }
+
+    void storeInto (DelayProcessor& p) const noexcept
+    {
+        p.envelope = env;
+        p.ringPhase = phase;
+        p.writePosition = write;
+        p.lockGrowth = growth;
+        std::copy (ic1, ic1 + 2, p.filterIc1);
+        std::copy (ic2, ic2 + 2, p.filterIc2);
+    }
+};
+
 int DelayProcessor::longestRampLeft() const noexcept
 {
     int longest = 0;
@@ -359,14 +385,7 @@ void DelayProcessor::processRun (float* const* io, int from, int to, BlockSetup&
 {
     constexpr int C = numChannels;
 
-    // Engine state lives in locals for the run, so that stores into the lines and the output
-    // cannot force it back to memory on every sample.
-    double env = envelope;
-    double phase = ringPhase;
-    int write = writePosition;
-    float growth = lockGrowth;
-    float ic1[2] = { filterIc1[0], filterIc1[1] };
-    float ic2[2] = { filterIc2[0], filterIc2[1] };
+    RunState st (*this);
     float activityMax = block.activityMax;
     float cutoff = block.lastCutoff;
 
@@ -394,8 +413,8 @@ void DelayProcessor::processRun (float* const* io, int from, int to, BlockSetup&
 
     for (int n = from; n < to; ++n)
     {
-        env = block.follow (env, n);
-        const auto duckEnvelope = std::min (1.0f, static_cast<float> (3.0 * env));
+        st.env = block.follow (st.env, n);
+        const auto duckEnvelope = std::min (1.0f, static_cast<float> (3.0 * st.env));
 
         // Ramps.
         if constexpr (run == Run::ramping)
@@ -403,18 +422,18 @@ void DelayProcessor::processRun (float* const* io, int from, int to, BlockSetup&
         float loopLength = k.loopLength;
         if (! plain && locked)
         {
-            loopLength = std::min (growth, k.loopLength);
-            growth = std::min (growth + 1.0f, longestLoop);
+            loopLength = std::min (st.growth, k.loopLength);
+            st.growth = std::min (st.growth + 1.0f, longestLoop);
         }
 
         // Ring oscillator: always running; its sine is only needed while it is heard.
         const auto ringDepth = plain ? 0.0f : k.ringOn * k.lock;
         float ringSine = 0.0f;
         if (! plain && ringDepth != 0.0f)
-            ringSine = static_cast<float> (std::sin (phase));
-        phase += twoPi * k.ringHz / rate;
-        if (phase > twoPi)
-            phase -= twoPi;
+            ringSine = static_cast<float> (std::sin (st.phase));
+        st.phase += twoPi * k.ringHz / rate;
+        if (st.phase > twoPi)
+            st.phase -= twoPi;
         const auto drive = 1.0f + 9.0f * k.sat;
 
         // Output filter cutoff and coefficients.
@@ -436,8 +455,8 @@ void DelayProcessor::processRun (float* const* io, int from, int to, BlockSetup&
 
         // Taps, read before either line is written.
         float loopTap[2], delayTap[2], loopTapPP[2], delayTapPP[2], feed[2], lockOut[2], wet[2], x[2];
-        const Tap delayAt (write, length, k.delay);
-        const Tap loopAt = plain || loopLength == k.delay ? delayAt : Tap (write, length, loopLength);
+        const Tap delayAt (st.write, length, k.delay);
+        const Tap loopAt = plain || loopLength == k.delay ? delayAt : Tap (st.write, length, loopLength);
         for (int c = 0; c < C; ++c)
         {
             loopTap[c] = loopAt.read (loopLines[c]);
@@ -473,13 +492,13 @@ void DelayProcessor::processRun (float* const* io, int from, int to, BlockSetup&
         for (int c = 0; c < C; ++c)
         {
             auto v = feed[c] + k.feedback * delayTapPP[c];
-            delayLines[c][write] = finite (v) ? v : 0.0f;
+            delayLines[c][st.write] = finite (v) ? v : 0.0f;
 
             if constexpr (plain)
             {
                 // Unlocked: the loop feedback is the feedback, all input enters, no saturation.
                 v = feed[c] + loopTapPP[c] * k.feedback;
-                loopLines[c][write] = finite (v) ? v : 0.0f;
+                loopLines[c][st.write] = finite (v) ? v : 0.0f;
                 lockOut[c] = loopTap[c];
                 continue;
             }
@@ -491,7 +510,7 @@ void DelayProcessor::processRun (float* const* io, int from, int to, BlockSetup&
                 r = r + (t - r) * satAmount;
             }
             v = feed[c] * inputKeep + r;
-            loopLines[c][write] = finite (v) ? v : 0.0f;
+            loopLines[c][st.write] = finite (v) ? v : 0.0f;
 
             lockOut[c] = loopTap[c];
             if (ringDepth != 0.0f)
@@ -551,23 +570,16 @@ void DelayProcessor::processRun (float* const* io, int from, int to, BlockSetup&
                 activityMax = std::max (activityMax, activityCeiling * std::min (1.0f, 8.0f * std::abs (e)));
             }
 
-            const auto out = coeffs.process (y, ic1[c], ic2[c], k.hp, k.lp, k.notch, k.outGain);
+            const auto out = coeffs.process (y, st.ic1[c], st.ic2[c], k.hp, k.lp, k.notch, k.outGain);
             const auto z = plain ? out : bypassNow == 1.0f ? x[c] : out + (x[c] - out) * bypassNow;
             io[c][n] = finite (z) ? z : 0.0f;
         }
 
-        if (++write == length)
-            write = 0;
+        if (++st.write == length)
+            st.write = 0;
     }
 
-    envelope = env;
-    ringPhase = phase;
-    writePosition = write;
-    lockGrowth = growth;
-    filterIc1[0] = ic1[0];
-    filterIc1[1] = ic1[1];
-    filterIc2[0] = ic2[0];
-    filterIc2[1] = ic2[1];
+    st.storeInto (*this);
     block.activityMax = activityMax;
     block.lastCutoff = cutoff;
 }
@@ -589,11 +601,7 @@ void DelayProcessor::processPlain (float* const* io, int from, int to, BlockSetu
         return;
     }
 
-    double env = envelope;
-    double phase = ringPhase;
-    int write = writePosition;
-    float ic1[2] = { filterIc1[0], filterIc1[1] };
-    float ic2[2] = { filterIc2[0], filterIc2[1] };
+    RunState st (*this);
 
     const int length = bufferLength;
     const double rate = currentSampleRate;
@@ -615,13 +623,13 @@ void DelayProcessor::processPlain (float* const* io, int from, int to, BlockSetu
 
     for (int n0 = from; n0 < to;)
     {
-        const int count = std::min ({ longestStretch, to - n0, length - write });
+        const int count = std::min ({ longestStretch, to - n0, length - st.write });
 
         // Tap positions for the stretch, the same arithmetic as Tap, written branch-free.
         const auto lengthF = static_cast<float> (length);
         for (int j = 0; j < count; ++j)
         {
-            auto p = static_cast<float> (write + j) - k.delay;
+            auto p = static_cast<float> (st.write + j) - k.delay;
             p += p < 0.0f ? lengthF : 0.0f; // adding 0 changes no value
             const auto i0 = static_cast<int> (p);
             fraction[j] = p - static_cast<float> (i0);
@@ -672,10 +680,10 @@ void DelayProcessor::processPlain (float* const* io, int from, int to, BlockSetu
             const float* __restrict delay1 = delayTap[1];
             const float* __restrict loop0 = loopTap[0];
             const float* __restrict loop1 = loopTap[1];
-            float* __restrict delayOut0 = delayLines[0] + write;
-            float* __restrict delayOut1 = delayLines[1] + write;
-            float* __restrict loopOut0 = loopLines[0] + write;
-            float* __restrict loopOut1 = loopLines[1] + write;
+            float* __restrict delayOut0 = delayLines[0] + st.write;
+            float* __restrict delayOut1 = delayLines[1] + st.write;
+            float* __restrict loopOut0 = loopLines[0] + st.write;
+            float* __restrict loopOut1 = loopLines[1] + st.write;
             float* __restrict feed0 = mixed[0]; // borrowed: the mix is formed after the writes
             float* __restrict feed1 = mixed[1];
             for (int j = 0; j < count; ++j)
@@ -706,8 +714,8 @@ void DelayProcessor::processPlain (float* const* io, int from, int to, BlockSetu
             const float* __restrict x0 = io[0] + n0;
             const float* __restrict delay0 = delayTap[0];
             const float* __restrict loop0 = loopTap[0];
-            float* __restrict delayOut0 = delayLines[0] + write;
-            float* __restrict loopOut0 = loopLines[0] + write;
+            float* __restrict delayOut0 = delayLines[0] + st.write;
+            float* __restrict loopOut0 = loopLines[0] + st.write;
             for (int j = 0; j < count; ++j)
             {
                 const auto feed0 = x0[j] * k.srcGain;
@@ -735,31 +743,25 @@ void DelayProcessor::processPlain (float* const* io, int from, int to, BlockSetu
         for (int j = 0; j < count; ++j)
         {
             const int n = n0 + j;
-            env = block.follow (env, n);
-            phase += ringStep;
-            if (phase > twoPi)
-                phase -= twoPi;
+            st.env = block.follow (st.env, n);
+            st.phase += ringStep;
+            if (st.phase > twoPi)
+                st.phase -= twoPi;
 
             for (int c = 0; c < C; ++c)
             {
-                const auto out = coeffs.process (mixed[c][j], ic1[c], ic2[c], k.hp, k.lp, k.notch, k.outGain);
+                const auto out = coeffs.process (mixed[c][j], st.ic1[c], st.ic2[c], k.hp, k.lp, k.notch, k.outGain);
                 io[c][n] = finite (out) ? out : 0.0f;
             }
         }
 
         n0 += count;
-        write += count;
-        if (write == length)
-            write = 0;
+        st.write += count;
+        if (st.write == length)
+            st.write = 0;
     }
 
-    envelope = env;
-    ringPhase = phase;
-    writePosition = write;
-    filterIc1[0] = ic1[0];
-    filterIc1[1] = ic1[1];
-    filterIc2[0] = ic2[0];
-    filterIc2[1] = ic2[1];
+    st.storeInto (*this);
     block.lastCutoff = base;
 }
 
