@@ -410,10 +410,26 @@ double sectionDistance (const std::vector<Section>& sections, double x, double y
     return best;
 }
 
-double flatShadow (double dist, double rr)
+double contactOf (double rr)
 {
-    const auto contact = std::exp (-square (std::max (0.0, rr - 1.0) / 0.038));
+    return std::exp (-square (std::max (0.0, rr - 1.0) / 0.038));
+}
+
+double flatShadow (double dist, double contact)
+{
     return 1.0 - (1.0 - 0.55 * contact) * (1.0 - 0.29 * std::erfc (dist));
+}
+
+// contactOf (hypot (x, y)) without the hypot where the answer is certain: well inside the unit
+// circle the exponent is -0 (contact 1); beyond radius 2.05 it is below -760, where exp is 0.
+double flatContact (double x, double y)
+{
+    const auto squared = x * x + y * y;
+    if (squared < 0.999)
+        return 1.0;
+    if (squared > 2.06 * 2.06)
+        return 0.0;
+    return contactOf (std::hypot (x, y));
 }
 
 double tiltedShadow (double x, double y, double rr)
@@ -636,6 +652,11 @@ Rgba shade (const Hit& hit, Vec view, const Options& options, double visibility)
 
 Rgba marked (const Sample& sample, double angle, const Options& options)
 {
+    return markedTurned (sample, angle, std::cos (angle), std::sin (angle), options);
+}
+
+Rgba markedTurned (const Sample& sample, double angle, double cosAngle, double sinAngle, const Options& options)
+{
     Rgba colour { sample.r, sample.g, sample.b, sample.coverage };
     if (sample.coverage == 0.0)
         return colour;
@@ -653,7 +674,7 @@ Rgba marked (const Sample& sample, double angle, const Options& options)
         colour.blue = shaded.blue;
     }
 
-    const auto c = std::cos (angle), s = std::sin (angle);
+    const auto c = cosAngle, s = sinAngle;
     const auto u = c * hit.p.x - s * hit.p.y;
     const auto v = s * hit.p.x + c * hit.p.y;
     const auto pz = hit.p.z;
@@ -725,6 +746,13 @@ void fillShadowsQuickly (const Camera& camera, const Options& options, double* s
 
     const auto sections = camera.flat ? shadowSections (options.shape) : std::vector<Section> {};
     const auto sub = camera.sub;
+
+    // The flat shadow is mirror-symmetric about the axis: a column whose coordinate is the exact
+    // mirror of one to its left copies that column.
+    std::vector<bool> mirrored ((size_t) sub, false);
+    for (int j = 0; j < sub; ++j)
+        mirrored[(size_t) j] = camera.flat && sub - 1 - j < j && camera.x (sub - 1 - j) == -camera.x (j);
+
     tolve::artwork::forEachRow (sub, [&] (int i)
     {
         const auto y = camera.y (i);
@@ -738,29 +766,31 @@ void fillShadowsQuickly (const Camera& camera, const Options& options, double* s
             const auto j1 = std::min (j0 + block, sub);
             if (camera.flat)
             {
-                auto nearest = 1e300, farthest = 0.0;
+                auto nearest = 1e300, farthest = -1.0;
                 for (int j = j0; j < j1; ++j)
                 {
+                    if (mirrored[(size_t) j])
+                        continue;
                     nearest = std::min (nearest, std::abs (camera.x (j)));
                     farthest = std::max (farthest, std::abs (camera.x (j)));
                 }
                 if (camera.x (j0) < 0.0 && camera.x (j1 - 1) > 0.0)
                     nearest = 0.0;
-                search.startBlock (nearest, farthest);
+                if (farthest >= 0.0)
+                    search.startBlock (nearest, farthest);
             }
 
             for (int j = j0; j < j1; ++j)
             {
-                const auto x = camera.x (j);
-                const auto mirror = sub - 1 - j;
-                if (camera.flat && mirror < j && camera.x (mirror) == -x)
+                if (mirrored[(size_t) j])
                 {
-                    row[j] = row[mirror];
+                    row[j] = row[sub - 1 - j];
                     continue;
                 }
 
-                const auto rr = camera.contactRadius (x, y);
-                row[j] = camera.flat ? flatShadow (search.distance (x), rr) : tiltedShadow (x, y, rr);
+                const auto x = camera.x (j);
+                row[j] = camera.flat ? flatShadow (search.distance (x), flatContact (x, y / std::max (camera.c, 0.7)))
+                                     : tiltedShadow (x, y, camera.contactRadius (x, y));
             }
         }
     });
@@ -816,7 +846,7 @@ Raster::Raster (int sizeToUse, Options optionsToUse, Tracing tracing)
                 const auto rr = camera.contactRadius (x, y);
                 auto shadow = tiltedShadow (x, y, rr);
                 if (camera.flat)
-                    shadow = flatShadow (sectionDistance (sections, x, y), rr);
+                    shadow = flatShadow (sectionDistance (sections, x, y), contactOf (rr));
                 sample.shadow = options.castShadow ? shadow : 0.0;
             }
         }
@@ -866,11 +896,12 @@ Rgba combinePixel (const std::array<const Sample*, 4>& subSamples, double angle,
 {
     auto weight = 0.0;
     double red = 0.0, green = 0.0, blue = 0.0;
+    const auto cosAngle = std::cos (angle), sinAngle = std::sin (angle);
     for (const auto* sample : subSamples)
     {
         if (sample->coverage != 0.0)
         {
-            const auto colour = marked (*sample, angle, options);
+            const auto colour = markedTurned (*sample, angle, cosAngle, sinAngle, options);
             red += colour.red;
             green += colour.green;
             blue += colour.blue;

@@ -82,6 +82,9 @@ double lightVisibility (const Hit&, const Options&);
 Rgba shade (const Hit&, Vec view, const Options&, double visibility);
 Rgba marked (const Sample&, double angle, const Options&);
 
+// marked() with cos and sin of the angle already at hand (they are the same for a whole frame).
+Rgba markedTurned (const Sample&, double angle, double cosAngle, double sinAngle, const Options&);
+
 // The integer-hash grain of the knob surface at (px, py), in [-0.5, 0.5].
 double grain (double px, double py);
 

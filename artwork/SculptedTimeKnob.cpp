@@ -22,9 +22,9 @@ constexpr int last = SculptedTimeKnob::mapSize - 1;
 
 // `quick` skips the scallop term where it is multiplied by zero (rho <= 0.68), which gives the
 // same value bit for bit.
-double warped (double x, double y, bool quick)
+// rho is hypot (x, y), which the callers already have.
+double warped (double x, double y, double rho, bool quick)
 {
-    const auto rho = std::hypot (x, y);
     if (quick && rho <= 0.68)
         return rho / 0.97;
     // phi = atan2 (x, y) is measured from 12 o'clock, so its cosine goes with y.
@@ -39,7 +39,7 @@ double warped (double x, double y, bool quick)
 double heightOf (double x, double y, bool quick)
 {
     const auto rho = std::hypot (x, y);
-    const auto u = quick && rho >= 0.97 ? 1.0 : warped (x, y, quick);
+    const auto u = quick && rho >= 0.97 ? 1.0 : warped (x, y, rho, quick);
 
     if (u < 0.6)
         return 0.378 + 0.014 * square (u / 0.6);
@@ -204,7 +204,7 @@ juce::Image renderFrame (const std::vector<SculptedTimeKnob::Cell>& map, int n, 
                     const auto dF = clamp01 (nx * 0.21223817998900446 + ny * -0.5518192679714116 + nz * 0.806505083958217);
                     auto lum = (0.066 + 0.035 * dF) * (0.42 * sv + 0.58) + sv * (0.091 * dL + 0.09 * spec);
 
-                    const auto u = warped (mx, my, quick);
+                    const auto u = warped (mx, my, std::hypot (mx, my), quick);
                     lum += -0.019 * std::exp (-square ((u - 0.637) / 0.015));
                     if (u < 0.6)
                     {
@@ -277,7 +277,7 @@ size_t SculptedTimeKnob::residentBytes() const
 }
 
 double SculptedTimeKnob::height (double x, double y) { return heightOf (x, y, false); }
-double SculptedTimeKnob::warpedRadius (double x, double y) { return warped (x, y, false); }
+double SculptedTimeKnob::warpedRadius (double x, double y) { return warped (x, y, std::hypot (x, y), false); }
 
 std::vector<juce::Image> SculptedTimeKnob::renderPlain (int sizeToUse)
 {
