@@ -194,68 +194,70 @@ double PlainShadows::at (double x, double y) const
 
 // Fills the panel shadow of every sub-sample, row after row, the quick way: rows over the cores,
 // the section search pruned, and mirrored columns of the flat shadow copied.
-void fillShadowsQuickly (const Camera& camera, const Options& options, double* shadows)
+QuickShadows::QuickShadows (const Camera& cameraToUse, const Options& optionsToUse)
+    : camera (cameraToUse),
+      options (optionsToUse),
+      sections (camera.flat && options.castShadow ? shadowSections (options.shape) : std::vector<ShadowSection> {}),
+      mirrored ((size_t) camera.sub, false)
 {
-    if (! options.castShadow)
-        return;
-
-    const auto sections = camera.flat ? shadowSections (options.shape) : std::vector<ShadowSection> {};
-    const auto sub = camera.sub;
-
     // The flat shadow is mirror-symmetric about the axis: a column whose coordinate is the exact
     // mirror of one to its left copies that column.
-    std::vector<bool> mirrored ((size_t) sub, false);
+    const auto sub = camera.sub;
     for (int j = 0; j < sub; ++j)
         mirrored[(size_t) j] = camera.flat && sub - 1 - j < j && camera.x (sub - 1 - j) == -camera.x (j);
+}
 
-    tolve::artwork::forEachRow (sub, [&] (int i)
+void QuickShadows::fillRow (int i, double* row) const
+{
+    const auto sub = camera.sub;
+    if (! options.castShadow)
     {
-        const auto y = camera.y (i);
-        auto* row = shadows + (size_t) i * (size_t) sub;
-        SectionSearch search (sections);
-        search.startRow (y);
+        std::fill (row, row + sub, 0.0);
+        return;
+    }
 
-        constexpr int block = 16;
-        for (int j0 = 0; j0 < sub; j0 += block)
+    const auto y = camera.y (i);
+    SectionSearch search (sections);
+    search.startRow (y);
+
+    constexpr int block = 16;
+    for (int j0 = 0; j0 < sub; j0 += block)
+    {
+        const auto j1 = std::min (j0 + block, sub);
+        if (camera.flat)
         {
-            const auto j1 = std::min (j0 + block, sub);
-            if (camera.flat)
-            {
-                auto nearest = 1e300, farthest = -1.0;
-                for (int j = j0; j < j1; ++j)
-                {
-                    if (mirrored[(size_t) j])
-                        continue;
-                    nearest = std::min (nearest, std::abs (camera.x (j)));
-                    farthest = std::max (farthest, std::abs (camera.x (j)));
-                }
-                if (camera.x (j0) < 0.0 && camera.x (j1 - 1) > 0.0)
-                    nearest = 0.0;
-                if (farthest >= 0.0)
-                    search.startBlock (nearest, farthest);
-            }
-
+            auto nearest = 1e300, farthest = -1.0;
             for (int j = j0; j < j1; ++j)
             {
                 if (mirrored[(size_t) j])
-                {
-                    row[j] = row[sub - 1 - j];
                     continue;
-                }
-
-                const auto x = camera.x (j);
-                row[j] = camera.flat ? flatShadow (search.distance (x), flatContact (x, y / std::max (camera.c, 0.7)))
-                                     : tiltedShadow (x, y, camera.contactRadius (x, y));
+                nearest = std::min (nearest, std::abs (camera.x (j)));
+                farthest = std::max (farthest, std::abs (camera.x (j)));
             }
+            if (camera.x (j0) < 0.0 && camera.x (j1 - 1) > 0.0)
+                nearest = 0.0;
+            if (farthest >= 0.0)
+                search.startBlock (nearest, farthest);
         }
-    });
+
+        for (int j = j0; j < j1; ++j)
+        {
+            if (mirrored[(size_t) j])
+            {
+                row[j] = row[sub - 1 - j];
+                continue;
+            }
+
+            const auto x = camera.x (j);
+            row[j] = camera.flat ? flatShadow (search.distance (x), flatContact (x, y / std::max (camera.c, 0.7)))
+                                 : tiltedShadow (x, y, camera.contactRadius (x, y));
+        }
+    }
 }
 
-std::vector<double> panelShadows (int sizeToUse, const Options& options)
+void fillShadowsQuickly (const Camera& camera, const Options& options, double* shadows)
 {
-    const Camera camera (std::max (sizeToUse, 16), options);
-    std::vector<double> shadows ((size_t) camera.sub * (size_t) camera.sub, 0.0);
-    fillShadowsQuickly (camera, options, shadows.data());
-    return shadows;
+    const QuickShadows quick (camera, options);
+    tolve::artwork::forEachRow (camera.sub, [&] (int i) { quick.fillRow (i, shadows + (size_t) i * (size_t) camera.sub); });
 }
 } // namespace vuvazod::knob

@@ -52,7 +52,24 @@ private:
     std::vector<ShadowSection> sections;
 };
 
-// Fills the panel shadow of every sub-sample, (2N) x (2N) row-major, the quick way; the values are
-// those of PlainShadows::at.
+// The panel shadow the quick way, one row of sub-samples at a time (any thread): rows of the flat
+// shadow copy their mirrored columns and prune the section search. The values are those of
+// PlainShadows::at.
+class QuickShadows
+{
+public:
+    QuickShadows (const Camera&, const Options&);
+
+    // Fills the 2N shadows of sub-sample row i.
+    void fillRow (int i, double* row) const;
+
+private:
+    const Camera& camera;
+    const Options& options;
+    std::vector<ShadowSection> sections;
+    std::vector<bool> mirrored;
+};
+
+// Every row of a raster, (2N) x (2N) row-major, spread over the cores.
 void fillShadowsQuickly (const Camera&, const Options&, double* shadows);
 } // namespace vuvazod::knob

@@ -550,31 +550,60 @@ Rgba markedTurned (const Sample& sample, double angle, double cosAngle, double s
     return colour;
 }
 
+namespace
+{
+// Traces one sub-sample; `visibilityOf` gives the key light's visibility of a hit.
+template <typename VisibilityOf>
+void traceSample (const Camera& camera, const Options& options, Sample& sample, double x, double y, bool culled,
+                  VisibilityOf&& visibilityOf)
+{
+    const Vec origin { x, camera.c * y - 4.0 * camera.s, camera.s * y + 4.0 * camera.c };
+    const Vec direction { 0.0, camera.s, -camera.c };
+    sample.hit = culled ? nearestHit<true> (origin, direction, options) : nearestHit<false> (origin, direction, options);
+    if (sample.hit.t < 1e8)
+    {
+        sample.visibility = visibilityOf (sample.hit);
+        const auto colour = shade (sample.hit, { 0.0, -camera.s, camera.c }, options, sample.visibility);
+        sample.r = colour.red;
+        sample.g = colour.green;
+        sample.b = colour.blue;
+        sample.coverage = colour.alpha;
+    }
+}
+
+// The knob and the fan of shadow rays are both mirror-symmetric about the vertical axis, and the
+// visibility only counts open rays; so a hit that is the exact mirror image of a traced one sees
+// the light as that one does.
+bool mirrors (const Hit& a, const Hit& b)
+{
+    return b.t < 1e8 && a.cap == b.cap && a.p.x == -b.p.x && a.p.y == b.p.y && a.p.z == b.p.z && a.n.x == -b.n.x && a.n.y == b.n.y
+           && a.n.z == b.n.z;
+}
+} // namespace
+
+void traceRowQuickly (int sizeToUse, const Options& options, int i, Sample* row)
+{
+    const Camera camera (std::max (sizeToUse, 16), options);
+    const auto sub = camera.sub;
+    const auto y = camera.y (i);
+    for (int j = 0; j < sub; ++j)
+    {
+        row[j] = Sample {};
+        const auto mirror = sub - 1 - j;
+        const auto* twin = camera.flat && mirror < j ? &row[mirror] : nullptr;
+        traceSample (camera, options, row[j], camera.x (j), y, true, [&] (const Hit& hit)
+        {
+            return twin != nullptr && mirrors (hit, twin->hit) ? twin->visibility : lightVisibilityWith (hit, options, true);
+        });
+    }
+}
+
 Raster::Raster (int sizeToUse, Options optionsToUse, Tracing tracing)
     : size (std::max (sizeToUse, 16)), options (optionsToUse)
 {
     const Camera camera (size, options);
     const auto sub = camera.sub;
     samples.assign ((size_t) sub * (size_t) sub, Sample {});
-
-    const Vec direction { 0.0, camera.s, -camera.c };
-    const Vec view { 0.0, -camera.s, camera.c };
-
-    // Traces one sub-sample; `visibilityOf` gives the key light's visibility of a hit.
-    auto traceSample = [&] (Sample& sample, double x, double y, bool culled, auto&& visibilityOf)
-    {
-        const Vec origin { x, camera.c * y - 4.0 * camera.s, camera.s * y + 4.0 * camera.c };
-        sample.hit = culled ? nearestHit<true> (origin, direction, options) : nearestHit<false> (origin, direction, options);
-        if (sample.hit.t < 1e8)
-        {
-            sample.visibility = visibilityOf (sample.hit);
-            const auto colour = shade (sample.hit, view, options, sample.visibility);
-            sample.r = colour.red;
-            sample.g = colour.green;
-            sample.b = colour.blue;
-            sample.coverage = colour.alpha;
-        }
-    };
 
     if (tracing == Tracing::plain)
     {
@@ -586,7 +615,7 @@ Raster::Raster (int sizeToUse, Options optionsToUse, Tracing tracing)
             {
                 const auto x = camera.x (j);
                 auto& sample = samples[(size_t) (i * sub + j)];
-                traceSample (sample, x, y, false, [&] (const Hit& hit) { return lightVisibilityWith (hit, options, false); });
+                traceSample (camera, options, sample, x, y, false, [&] (const Hit& hit) { return lightVisibilityWith (hit, options, false); });
 
                 sample.shadow = shadows.at (x, y);
             }
@@ -594,29 +623,7 @@ Raster::Raster (int sizeToUse, Options optionsToUse, Tracing tracing)
         return;
     }
 
-    // The knob and the fan of shadow rays are both mirror-symmetric about the vertical axis, and the
-    // visibility only counts open rays; where a hit is the exact mirror image of one already traced
-    // in the row, its visibility is taken from there.
-    auto mirrors = [] (const Hit& a, const Hit& b)
-    {
-        return b.t < 1e8 && a.cap == b.cap && a.p.x == -b.p.x && a.p.y == b.p.y && a.p.z == b.p.z && a.n.x == -b.n.x && a.n.y == b.n.y
-               && a.n.z == b.n.z;
-    };
-
-    tolve::artwork::forEachRow (sub, [&] (int i)
-    {
-        const auto y = camera.y (i);
-        auto* row = samples.data() + (size_t) i * (size_t) sub;
-        for (int j = 0; j < sub; ++j)
-        {
-            const auto mirror = sub - 1 - j;
-            const auto* twin = camera.flat && mirror < j ? &row[mirror] : nullptr;
-            traceSample (row[j], camera.x (j), y, true, [&] (const Hit& hit)
-            {
-                return twin != nullptr && mirrors (hit, twin->hit) ? twin->visibility : lightVisibilityWith (hit, options, true);
-            });
-        }
-    });
+    tolve::artwork::forEachRow (sub, [&] (int i) { traceRowQuickly (size, options, i, samples.data() + (size_t) i * (size_t) sub); });
 
     if (options.castShadow)
     {
