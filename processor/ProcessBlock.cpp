@@ -800,8 +800,14 @@ void DelayProcessor::publishWaveform() noexcept
         float peak = 0.0f;
         if (start + b <= length) // the column does not wrap
         {
+            // Left and right in separate running maxima: the reads need not wait for each other.
+            float peakLeft = 0.0f, peakRight = 0.0f;
             for (int j = start + a; j < start + b; j += stride)
-                peak = std::max (peak, std::max (std::abs (left[j]), std::abs (right[j])));
+            {
+                peakLeft = std::max (peakLeft, std::abs (left[j]));
+                peakRight = std::max (peakRight, std::abs (right[j]));
+            }
+            peak = std::max (peakLeft, peakRight);
         }
         else
         {
