@@ -1,5 +1,8 @@
 #include "artwork/GraphiteArtwork.h"
 
+#include "artwork/KnobPanelShadow.h"
+#include "artwork/ParallelRows.h"
+
 namespace skin::graphite
 {
 namespace
@@ -75,12 +78,30 @@ std::shared_ptr<const SculptedTimeKnob> main()
     return bank;
 }
 
-// Only the shadow of each sample reaches the image, so the knob itself need not be traced.
+// Only the shadow of each sample reaches the image, so the knob itself is not traced; each thread
+// computes the two rows of sub-samples of one pixel row at a time.
 juce::Image makeShadow (vuvazod::knob::Shape shape)
 {
-    const auto shadows = vuvazod::knob::panelShadows (shadowSize, shadowOptions (shape));
-    const auto sub = (size_t) (2 * shadowSize);
-    return shadowImage (shadowSize, [&] (int row, int column) { return shadows[(size_t) row * sub + (size_t) column]; });
+    const auto options = shadowOptions (shape);
+    const vuvazod::knob::Camera camera (shadowSize, options);
+    const vuvazod::knob::QuickShadows shadows (camera, options);
+    const auto sub = (size_t) camera.sub;
+
+    juce::Image image (juce::Image::ARGB, shadowSize, shadowSize, true, juce::SoftwareImageType());
+    juce::Image::BitmapData bitmap (image, juce::Image::BitmapData::writeOnly);
+    tolve::artwork::forEachRow (shadowSize, [&] (int y)
+    {
+        std::vector<double> rows (2 * sub);
+        shadows.fillRow (2 * y, rows.data());
+        shadows.fillRow (2 * y + 1, rows.data() + sub);
+        for (int x = 0; x < shadowSize; ++x)
+        {
+            const auto c = (size_t) (2 * x);
+            const auto sum = rows[c] + rows[c + 1] + rows[sub + c] + rows[sub + c + 1];
+            vuvazod::knob::writePixel (bitmap, x, y, { 0.0, 0.0, 0.0, sum / 4.0 });
+        }
+    });
+    return image;
 }
 
 juce::Image makeShadowPlain (vuvazod::knob::Shape shape)

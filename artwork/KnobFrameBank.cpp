@@ -1,5 +1,6 @@
 #include "artwork/KnobFrameBank.h"
 
+#include "artwork/KnobPanelShadow.h"
 #include "artwork/ParallelRows.h"
 
 #include <cmath>
@@ -57,22 +58,38 @@ FrameBank::FrameBank (Options optionsToUse, int sizeToUse)
     if (options.fluted)
         return;
 
-    const Raster raster (size, options, Tracing::fast);
+    // Traced two rows of sub-samples (one pixel row) at a time, so the samples of the whole raster
+    // never exist at once; only those of pixels that change with the turn are kept.
+    const Camera camera (size, options);
+    const QuickShadows shadows (camera, options);
+    const auto sub = (size_t) camera.sub;
+
     still = juce::Image (juce::Image::ARGB, size, size, true, juce::SoftwareImageType());
     juce::Image::BitmapData bitmap (still, juce::Image::BitmapData::writeOnly);
 
     std::vector<std::vector<MovingPixel>> movingRows ((size_t) size);
     tolve::artwork::forEachRow (size, [&] (int y)
     {
+        std::vector<Sample> rows (2 * sub);
+        std::vector<double> shade (2 * sub);
+        for (int r = 0; r < 2; ++r)
+        {
+            auto* row = rows.data() + (size_t) r * sub;
+            traceRowQuickly (size, options, 2 * y + r, row);
+            shadows.fillRow (2 * y + r, shade.data() + (size_t) r * sub);
+            for (size_t j = 0; j < sub; ++j)
+                row[j].shadow = shade[(size_t) r * sub + j];
+        }
+
         for (int x = 0; x < size; ++x)
         {
-            const std::array<Sample, 4> four { raster.at (2 * y, 2 * x), raster.at (2 * y, 2 * x + 1),
-                                               raster.at (2 * y + 1, 2 * x), raster.at (2 * y + 1, 2 * x + 1) };
+            const auto c = (size_t) (2 * x);
+            const std::array<Sample, 4> four { rows[c], rows[c + 1], rows[sub + c], rows[sub + c + 1] };
             const auto turns = std::any_of (four.begin(), four.end(), [&] (const Sample& s) { return turnsWithKnob (s, options); });
             if (turns)
                 movingRows[(size_t) y].push_back ({ x, y, four });
             else
-                writePixel (bitmap, x, y, raster.pixel (x, y, 0.0));
+                writePixel (bitmap, x, y, combinePixel ({ &four[0], &four[1], &four[2], &four[3] }, 0.0, options));
         }
     });
 

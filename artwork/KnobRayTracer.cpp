@@ -1,5 +1,6 @@
 #include "artwork/KnobRayTracer.h"
 
+#include "artwork/KnobPanelShadow.h"
 #include "artwork/ParallelRows.h"
 
 #include <algorithm>
@@ -28,7 +29,6 @@ using tolve::artwork::clamp01;
 using tolve::artwork::square;
 using tolve::artwork::power;
 constexpr double pi = 3.14159265358979323846;
-constexpr double flatTilt = 1e-6;
 
 double dot (Vec a, Vec b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 
@@ -36,19 +36,6 @@ Vec normalise (Vec v)
 {
     const auto length = std::sqrt (std::max (dot (v, v), 1e-12));
     return { v.x / length, v.y / length, v.z / length };
-}
-
-double tiltRadians (const Options& options) { return std::clamp (options.tiltDegrees, 0.0, 50.0) * pi / 180.0; }
-
-const Profile& profileOf (Shape shape)
-{
-    switch (shape)
-    {
-        case wide: return wideMainProfile;
-        case sculpted: return sculptedMainProfile;
-        case standard: break;
-    }
-    return profile;
 }
 
 double discHeight (Shape shape) { return shape == wide ? 0.419 : 0.935; }
@@ -375,174 +362,20 @@ Vec keyLight (bool flat)
 
 constexpr Vec fillLight { 0.21223817998900446, -0.5518192679714116, 0.806505083958217 };
 
-struct Section
-{
-    double cx, cy, radius, softness;
-};
-
-std::vector<Section> shadowSections (Shape shape)
-{
-    std::vector<Section> sections;
-    const auto& table = profileOf (shape);
-    for (size_t i = 1; i < table.size(); ++i)
-    {
-        const auto [r0, z0] = table[i - 1];
-        const auto [r1, z1] = table[i];
-        for (const auto f : { 0.0, 0.25, 0.5, 0.75, 1.0 })
-        {
-            const auto z = (1.0 - f) * z0 + f * z1;
-            const auto r = (1.0 - f) * r0 + f * r1;
-            sections.push_back ({ 0.0, -z * 0.9 / 0.7, r, 0.024 + 0.145 * z });
-        }
-    }
-    return sections;
-}
-
-double sectionDistance (const std::vector<Section>& sections, double x, double y)
-{
-    auto best = 1e9;
-    for (const auto& s : sections)
-    {
-        const auto d = (std::hypot (x - s.cx, y - s.cy) - s.radius) / s.softness;
-        if (d < best)
-            best = d;
-    }
-    return best;
-}
-
-double contactOf (double rr)
-{
-    return std::exp (-square (std::max (0.0, rr - 1.0) / 0.038));
-}
-
-double flatShadow (double dist, double contact)
-{
-    return 1.0 - (1.0 - 0.55 * contact) * (1.0 - 0.29 * std::erfc (dist));
-}
-
-// contactOf (hypot (x, y)) without the hypot where the answer is certain: well inside the unit
-// circle the exponent is -0 (contact 1); beyond radius 2.05 it is below -760, where exp is 0.
-double flatContact (double x, double y)
-{
-    const auto squared = x * x + y * y;
-    if (squared < 0.999)
-        return 1.0;
-    if (squared > 2.06 * 2.06)
-        return 0.0;
-    return contactOf (std::hypot (x, y));
-}
-
-double tiltedShadow (double x, double y, double rr)
-{
-    const auto q = std::hypot ((x - 0.11) / 1.03, (y + 0.17) / 0.85);
-    return std::clamp (0.29 * std::exp (-power (q, 6)) + 0.5 * std::exp (-power (rr / 1.005, 12)), 0.0, 0.77);
-}
-
-// The flat-view section distance with the same result as sectionDistance. Repeated sections are
-// kept once. Distances are estimated with sqrt (x^2 + dy^2), within a few units in the last place
-// of hypot; only sections whose estimate comes within a slack (far above that error) of the lowest
-// get the exact distance. Along a row every section's distance grows with |x|, so for a block of
-// columns only the sections that are below, at the block's nearest |x|, the lowest distance at its
-// farthest |x| can win anywhere in the block.
-class SectionSearch
-{
-public:
-    explicit SectionSearch (const std::vector<Section>& all)
-    {
-        for (const auto& s : all)
-        {
-            const auto repeated = std::any_of (unique.begin(), unique.end(), [&] (const Section& u)
-                                               { return u.cx == s.cx && u.cy == s.cy && u.radius == s.radius && u.softness == s.softness; });
-            if (! repeated)
-                unique.push_back (s);
-        }
-        for (const auto& s : unique)
-        {
-            radius.push_back (s.radius);
-            reciprocal.push_back (1.0 / s.softness);
-        }
-        dy.resize (unique.size());
-        dySquared.resize (unique.size());
-        candidates.reserve (unique.size());
-    }
-
-    void startRow (double y)
-    {
-        for (size_t i = 0; i < unique.size(); ++i)
-        {
-            dy[i] = y - unique[i].cy;
-            dySquared[i] = dy[i] * dy[i];
-        }
-    }
-
-    // The columns that follow have |x| within [nearest, farthest].
-    void startBlock (double nearest, double farthest)
-    {
-        auto ceiling = 1e300;
-        for (size_t i = 0; i < unique.size(); ++i)
-            ceiling = std::min (ceiling, estimate (farthest * farthest, i));
-        ceiling += 2e-7 + 1e-9 * std::abs (ceiling);
-
-        candidates.clear();
-        for (size_t i = 0; i < unique.size(); ++i)
-        {
-            const auto floor = estimate (nearest * nearest, i);
-            if (floor <= ceiling)
-                candidates.push_back ({ floor, i });
-        }
-        std::sort (candidates.begin(), candidates.end(), [] (const Candidate& a, const Candidate& b) { return a.floor < b.floor; });
-    }
-
-    double distance (double x)
-    {
-        if (unique.empty())
-            return 1e9;
-
-        // All sections sit on the axis, so x - cx is x itself. Candidates come lowest floor first;
-        // once a floor is above the lowest estimate plus the slack, no later section can matter.
-        const auto xx = x * x;
-        auto lowest = 1e300;
-        size_t visited = 0;
-        for (; visited < candidates.size(); ++visited)
-        {
-            auto& candidate = candidates[visited];
-            if (candidate.floor > slackAbove (lowest))
-                break;
-            candidate.estimate = estimate (xx, candidate.index);
-            lowest = std::min (lowest, candidate.estimate);
-        }
-
-        const auto limit = slackAbove (lowest);
-        auto best = 1e9;
-        for (size_t k = 0; k < visited; ++k)
-        {
-            if (candidates[k].estimate > limit)
-                continue;
-            const auto i = candidates[k].index;
-            const auto d = (std::hypot (x, dy[i]) - unique[i].radius) / unique[i].softness;
-            if (d < best)
-                best = d;
-        }
-        return best;
-    }
-
-private:
-    double estimate (double xx, size_t i) const { return (std::sqrt (xx + dySquared[i]) - radius[i]) * reciprocal[i]; }
-
-    static double slackAbove (double value) { return value + 1e-7 + 1e-9 * std::abs (value); }
-
-    struct Candidate
-    {
-        double floor; // the estimate at the block's nearest |x|, below the estimate anywhere in it
-        size_t index;
-        double estimate = 0.0;
-    };
-
-    std::vector<Section> unique;
-    std::vector<double> radius, reciprocal, dy, dySquared;
-    std::vector<Candidate> candidates;
-};
 } // namespace
+
+const Profile& profileOf (Shape shape)
+{
+    switch (shape)
+    {
+        case wide: return wideMainProfile;
+        case sculpted: return sculptedMainProfile;
+        case standard: break;
+    }
+    return profile;
+}
+
+double tiltRadians (const Options& options) { return std::clamp (options.tiltDegrees, 0.0, 50.0) * pi / 180.0; }
 
 double grain (double px, double py)
 {
@@ -719,90 +552,50 @@ Rgba markedTurned (const Sample& sample, double angle, double cosAngle, double s
 
 namespace
 {
-// The sampling grid of a raster: sub-sample coordinates in the image plane and the camera.
-struct Camera
+// Traces one sub-sample; `visibilityOf` gives the key light's visibility of a hit.
+template <typename VisibilityOf>
+void traceSample (const Camera& camera, const Options& options, Sample& sample, double x, double y, bool culled,
+                  VisibilityOf&& visibilityOf)
 {
-    Camera (int n, const Options& options)
-        : sub (2 * n), extent (options.extent), tilt (tiltRadians (options)), s (std::sin (tilt)), c (std::cos (tilt)),
-          flat (tilt < flatTilt)
+    const Vec origin { x, camera.c * y - 4.0 * camera.s, camera.s * y + 4.0 * camera.c };
+    const Vec direction { 0.0, camera.s, -camera.c };
+    sample.hit = culled ? nearestHit<true> (origin, direction, options) : nearestHit<false> (origin, direction, options);
+    if (sample.hit.t < 1e8)
     {
+        sample.visibility = visibilityOf (sample.hit);
+        const auto colour = shade (sample.hit, { 0.0, -camera.s, camera.c }, options, sample.visibility);
+        sample.r = colour.red;
+        sample.g = colour.green;
+        sample.b = colour.blue;
+        sample.coverage = colour.alpha;
     }
+}
 
-    double x (int j) const { return (((j + 0.5) / sub) * 2.0 - 1.0) * extent; }
-    double y (int i) const { return (1.0 - ((i + 0.5) / sub) * 2.0) * extent + s * 0.14 / 0.374606593415912; }
-    double contactRadius (double px, double py) const { return std::hypot (px, py / std::max (c, 0.7)); }
-
-    int sub;
-    double extent, tilt, s, c;
-    bool flat;
-};
-
-// Fills the panel shadow of every sub-sample, row after row, the quick way: rows over the cores,
-// the section search pruned, and mirrored columns of the flat shadow copied.
-void fillShadowsQuickly (const Camera& camera, const Options& options, double* shadows)
+// The knob and the fan of shadow rays are both mirror-symmetric about the vertical axis, and the
+// visibility only counts open rays; so a hit that is the exact mirror image of a traced one sees
+// the light as that one does.
+bool mirrors (const Hit& a, const Hit& b)
 {
-    if (! options.castShadow)
-        return;
-
-    const auto sections = camera.flat ? shadowSections (options.shape) : std::vector<Section> {};
-    const auto sub = camera.sub;
-
-    // The flat shadow is mirror-symmetric about the axis: a column whose coordinate is the exact
-    // mirror of one to its left copies that column.
-    std::vector<bool> mirrored ((size_t) sub, false);
-    for (int j = 0; j < sub; ++j)
-        mirrored[(size_t) j] = camera.flat && sub - 1 - j < j && camera.x (sub - 1 - j) == -camera.x (j);
-
-    tolve::artwork::forEachRow (sub, [&] (int i)
-    {
-        const auto y = camera.y (i);
-        auto* row = shadows + (size_t) i * (size_t) sub;
-        SectionSearch search (sections);
-        search.startRow (y);
-
-        constexpr int block = 16;
-        for (int j0 = 0; j0 < sub; j0 += block)
-        {
-            const auto j1 = std::min (j0 + block, sub);
-            if (camera.flat)
-            {
-                auto nearest = 1e300, farthest = -1.0;
-                for (int j = j0; j < j1; ++j)
-                {
-                    if (mirrored[(size_t) j])
-                        continue;
-                    nearest = std::min (nearest, std::abs (camera.x (j)));
-                    farthest = std::max (farthest, std::abs (camera.x (j)));
-                }
-                if (camera.x (j0) < 0.0 && camera.x (j1 - 1) > 0.0)
-                    nearest = 0.0;
-                if (farthest >= 0.0)
-                    search.startBlock (nearest, farthest);
-            }
-
-            for (int j = j0; j < j1; ++j)
-            {
-                if (mirrored[(size_t) j])
-                {
-                    row[j] = row[sub - 1 - j];
-                    continue;
-                }
-
-                const auto x = camera.x (j);
-                row[j] = camera.flat ? flatShadow (search.distance (x), flatContact (x, y / std::max (camera.c, 0.7)))
-                                     : tiltedShadow (x, y, camera.contactRadius (x, y));
-            }
-        }
-    });
+    return b.t < 1e8 && a.cap == b.cap && a.p.x == -b.p.x && a.p.y == b.p.y && a.p.z == b.p.z && a.n.x == -b.n.x && a.n.y == b.n.y
+           && a.n.z == b.n.z;
 }
 } // namespace
 
-std::vector<double> panelShadows (int sizeToUse, const Options& options)
+void traceRowQuickly (int sizeToUse, const Options& options, int i, Sample* row)
 {
     const Camera camera (std::max (sizeToUse, 16), options);
-    std::vector<double> shadows ((size_t) camera.sub * (size_t) camera.sub, 0.0);
-    fillShadowsQuickly (camera, options, shadows.data());
-    return shadows;
+    const auto sub = camera.sub;
+    const auto y = camera.y (i);
+    for (int j = 0; j < sub; ++j)
+    {
+        row[j] = Sample {};
+        const auto mirror = sub - 1 - j;
+        const auto* twin = camera.flat && mirror < j ? &row[mirror] : nullptr;
+        traceSample (camera, options, row[j], camera.x (j), y, true, [&] (const Hit& hit)
+        {
+            return twin != nullptr && mirrors (hit, twin->hit) ? twin->visibility : lightVisibilityWith (hit, options, true);
+        });
+    }
 }
 
 Raster::Raster (int sizeToUse, Options optionsToUse, Tracing tracing)
@@ -812,28 +605,9 @@ Raster::Raster (int sizeToUse, Options optionsToUse, Tracing tracing)
     const auto sub = camera.sub;
     samples.assign ((size_t) sub * (size_t) sub, Sample {});
 
-    const Vec direction { 0.0, camera.s, -camera.c };
-    const Vec view { 0.0, -camera.s, camera.c };
-
-    // Traces one sub-sample; `visibilityOf` gives the key light's visibility of a hit.
-    auto traceSample = [&] (Sample& sample, double x, double y, bool culled, auto&& visibilityOf)
-    {
-        const Vec origin { x, camera.c * y - 4.0 * camera.s, camera.s * y + 4.0 * camera.c };
-        sample.hit = culled ? nearestHit<true> (origin, direction, options) : nearestHit<false> (origin, direction, options);
-        if (sample.hit.t < 1e8)
-        {
-            sample.visibility = visibilityOf (sample.hit);
-            const auto colour = shade (sample.hit, view, options, sample.visibility);
-            sample.r = colour.red;
-            sample.g = colour.green;
-            sample.b = colour.blue;
-            sample.coverage = colour.alpha;
-        }
-    };
-
     if (tracing == Tracing::plain)
     {
-        const auto sections = camera.flat && options.castShadow ? shadowSections (options.shape) : std::vector<Section> {};
+        const PlainShadows shadows (camera, options);
         for (int i = 0; i < sub; ++i)
         {
             const auto y = camera.y (i);
@@ -841,41 +615,15 @@ Raster::Raster (int sizeToUse, Options optionsToUse, Tracing tracing)
             {
                 const auto x = camera.x (j);
                 auto& sample = samples[(size_t) (i * sub + j)];
-                traceSample (sample, x, y, false, [&] (const Hit& hit) { return lightVisibilityWith (hit, options, false); });
+                traceSample (camera, options, sample, x, y, false, [&] (const Hit& hit) { return lightVisibilityWith (hit, options, false); });
 
-                const auto rr = camera.contactRadius (x, y);
-                auto shadow = tiltedShadow (x, y, rr);
-                if (camera.flat)
-                    shadow = flatShadow (sectionDistance (sections, x, y), contactOf (rr));
-                sample.shadow = options.castShadow ? shadow : 0.0;
+                sample.shadow = shadows.at (x, y);
             }
         }
         return;
     }
 
-    // The knob and the fan of shadow rays are both mirror-symmetric about the vertical axis, and the
-    // visibility only counts open rays; where a hit is the exact mirror image of one already traced
-    // in the row, its visibility is taken from there.
-    auto mirrors = [] (const Hit& a, const Hit& b)
-    {
-        return b.t < 1e8 && a.cap == b.cap && a.p.x == -b.p.x && a.p.y == b.p.y && a.p.z == b.p.z && a.n.x == -b.n.x && a.n.y == b.n.y
-               && a.n.z == b.n.z;
-    };
-
-    tolve::artwork::forEachRow (sub, [&] (int i)
-    {
-        const auto y = camera.y (i);
-        auto* row = samples.data() + (size_t) i * (size_t) sub;
-        for (int j = 0; j < sub; ++j)
-        {
-            const auto mirror = sub - 1 - j;
-            const auto* twin = camera.flat && mirror < j ? &row[mirror] : nullptr;
-            traceSample (row[j], camera.x (j), y, true, [&] (const Hit& hit)
-            {
-                return twin != nullptr && mirrors (hit, twin->hit) ? twin->visibility : lightVisibilityWith (hit, options, true);
-            });
-        }
-    });
+    tolve::artwork::forEachRow (sub, [&] (int i) { traceRowQuickly (size, options, i, samples.data() + (size_t) i * (size_t) sub); });
 
     if (options.castShadow)
     {

@@ -109,9 +109,9 @@ public:
     std::vector<Sample> samples;
 };
 
-// Only the panel shadow of every sub-sample of a raster of this size (row-major, (2N) x (2N)), the
-// same values as Raster's samples hold, computed the fast way without tracing the knob.
-std::vector<double> panelShadows (int size, const Options&);
+// Sub-sample row i of a raster of this size traced the fast way, into 2N samples; the same samples
+// as Raster holds, except that the panel shadow is left at 0.
+void traceRowQuickly (int size, const Options&, int i, Sample* row);
 
 constexpr int frameCount = 241;
 

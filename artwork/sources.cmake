@@ -6,6 +6,7 @@ tolve_add_sources(Tolve
     ${CMAKE_CURRENT_LIST_DIR}/HeaderBrand.cpp
     ${CMAKE_CURRENT_LIST_DIR}/InlaidLogo.cpp
     ${CMAKE_CURRENT_LIST_DIR}/KnobFrameBank.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/KnobPanelShadow.cpp
     ${CMAKE_CURRENT_LIST_DIR}/KnobRayTracer.cpp
     ${CMAKE_CURRENT_LIST_DIR}/LogoTreatments.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PanelEngraving.cpp
@@ -18,4 +19,4 @@ tolve_add_sources(Tolve
     ${CMAKE_CURRENT_LIST_DIR}/TimeHandleArt.cpp)
 
 # sqrt without errno lets the shadow search vectorise; it changes no result.
-set_property(SOURCE ${CMAKE_CURRENT_LIST_DIR}/KnobRayTracer.cpp TARGET_DIRECTORY Tolve APPEND PROPERTY COMPILE_OPTIONS -fno-math-errno)
+set_property(SOURCE ${CMAKE_CURRENT_LIST_DIR}/KnobPanelShadow.cpp TARGET_DIRECTORY Tolve APPEND PROPERTY COMPILE_OPTIONS -fno-math-errno)

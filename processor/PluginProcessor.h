@@ -177,6 +177,7 @@ private:
     float loopTargetSamples (const Snapshot& p, float delayTarget) const noexcept;
     void keepLoopAcrossPrepare (double newRate, int newLength, bool rateChanged);
     struct BlockSetup; // what a block's per-sample loop needs from its preamble
+    struct RunState;   // the engine state a run of samples carries in locals
     template <int numChannels>
     void processSamples (float* const* io, int numSamples, BlockSetup& block) noexcept;
     // How much of the chain a run of samples needs: ramps moving; ramps settled; or settled and

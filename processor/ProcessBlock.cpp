@@ -82,6 +82,23 @@ struct FilterCoefficients
             a3 = g * a2;
         }
     }
+
+    // One sample of one channel: the type mix of the three outputs times the output gain. States
+    // that went non-finite start again from 0.
+    float process (float y, float& ic1, float& ic2, float hp, float lp, float notchWeight, float gain) const noexcept
+    {
+        const auto diff = y - ic2;
+        const auto band = a1 * ic1 + a2 * diff;
+        const auto low = ic2 + a2 * ic1 + a3 * diff;
+        ic1 = 2.0f * band - ic1;
+        ic2 = 2.0f * low - ic2;
+        const auto notch = y - k * band;
+        const auto high = notch - low;
+        const auto out = (hp * high + lp * low + notchWeight * notch) * gain;
+        if (! finite (out) || ! finite (ic1) || ! finite (ic2))
+            ic1 = ic2 = 0.0f;
+        return out;
+    }
 };
 } // namespace
 
@@ -90,7 +107,23 @@ struct DelayProcessor::BlockSetup
     const float* detectorL = nullptr; // null: the detector hears silence
     const float* detectorR = nullptr;
     bool sanitiseDetector = false;    // the sidechain is not sanitised beforehand
-    double attackCoeff = 0.0, releaseCoeff = 0.0;
+    double coefficients[2] {};        // release, attack
+
+    // The envelope follower after sample n of the detector source.
+    double follow (double env, int n) const noexcept
+    {
+        if (detectorL == nullptr)
+            return env * coefficients[0]; // silence: d = 0, which is never above the state
+        auto l = detectorL[n];
+        auto r = detectorR[n];
+        if (sanitiseDetector)
+        {
+            if (! finite (l)) l = 0.0f;
+            if (! finite (r)) r = 0.0f;
+        }
+        const auto d = static_cast<double> (0.5f * (std::abs (l) + std::abs (r)));
+        return d + (env - d) * coefficients[d > env ? 1 : 0]; // a lookup: on noise a branch often misses
+    }
     bool locked = false, jitter = false, echoActive = false;
     float lastCutoff = 20.0f;         // in: the raw cutoff; out: the cutoff of the last sample
     float activityMax = 0.0f;
@@ -255,8 +288,8 @@ void DelayProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiB
     block.detectorL = detectorL;
     block.detectorR = detectorR;
     block.sanitiseDetector = sanitiseDetector;
-    block.attackCoeff = std::exp (-1.0 / (currentSampleRate * params.scAttack / 1000.0));
-    block.releaseCoeff = std::exp (-1.0 / (currentSampleRate * params.scRelease / 1000.0));
+    block.coefficients[1] = std::exp (-1.0 / (currentSampleRate * params.scAttack / 1000.0));
+    block.coefficients[0] = std::exp (-1.0 / (currentSampleRate * params.scRelease / 1000.0));
     block.locked = params.lock;
     block.jitter = params.lockJitter;
     block.echoActive = params.lock && (params.lockJitter || (numChannels == 2 && params.pingPong && ! pingPongAtLock));
@@ -289,6 +322,32 @@ void DelayProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiB
         waveformCountdown = std::max (1, static_cast<int> (currentSampleRate / 60.0));
     }
 }
+
+// Engine state in locals for a run of samples, so that stores into the lines and the output
+// cannot force it back to memory on every sample.
+struct DelayProcessor::RunState
+{
+    double env, phase;
+    int write;
+    float growth;
+    float ic1[2], ic2[2];
+
+    explicit RunState (const DelayProcessor& p) noexcept
+        : env (p.envelope), phase (p.ringPhase), write (p.writePosition), growth (p.lockGrowth),
+          ic1 { p.filterIc1[0], p.filterIc1[1] }, ic2 { p.filterIc2[0], p.filterIc2[1] }
+    {
+    }
+
+    void storeInto (DelayProcessor& p) const noexcept
+    {
+        p.envelope = env;
+        p.ringPhase = phase;
+        p.writePosition = write;
+        p.lockGrowth = growth;
+        std::copy (ic1, ic1 + 2, p.filterIc1);
+        std::copy (ic2, ic2 + 2, p.filterIc2);
+    }
+};
 
 int DelayProcessor::longestRampLeft() const noexcept
 {
@@ -326,14 +385,7 @@ void DelayProcessor::processRun (float* const* io, int from, int to, BlockSetup&
 {
     constexpr int C = numChannels;
 
-    // Engine state lives in locals for the run, so that stores into the lines and the output
-    // cannot force it back to memory on every sample.
-    double env = envelope;
-    double phase = ringPhase;
-    int write = writePosition;
-    float growth = lockGrowth;
-    float ic1[2] = { filterIc1[0], filterIc1[1] };
-    float ic2[2] = { filterIc2[0], filterIc2[1] };
+    RunState st (*this);
     float activityMax = block.activityMax;
     float cutoff = block.lastCutoff;
 
@@ -345,10 +397,6 @@ void DelayProcessor::processRun (float* const* io, int from, int to, BlockSetup&
     const auto longestLoop = static_cast<float> (length - 2);
     const bool locked = block.locked;
     const float pingPongLoopKeep = pingPongAtLock ? 0.0f : 1.0f;
-    const auto* detectorL = block.detectorL;
-    const auto* detectorR = block.detectorR;
-    const double coefficients[2] = { block.releaseCoeff, block.attackCoeff };
-    const auto releaseCoeff = block.releaseCoeff;
 
     float* const loopLines[2] = { loopBuffer.getWritePointer (0), loopBuffer.getWritePointer (1) };
     float* const delayLines[2] = { delayBuffer.getWritePointer (0), delayBuffer.getWritePointer (1) };
@@ -365,24 +413,8 @@ void DelayProcessor::processRun (float* const* io, int from, int to, BlockSetup&
 
     for (int n = from; n < to; ++n)
     {
-        // Detector.
-        if (detectorL != nullptr)
-        {
-            auto l = detectorL[n];
-            auto r = detectorR[n];
-            if (block.sanitiseDetector)
-            {
-                if (! finite (l)) l = 0.0f;
-                if (! finite (r)) r = 0.0f;
-            }
-            const auto d = static_cast<double> (0.5f * (std::abs (l) + std::abs (r)));
-            env = d + (env - d) * coefficients[d > env ? 1 : 0]; // a lookup: noise makes a branch miss often
-        }
-        else
-        {
-            env = env * releaseCoeff; // silence: d = 0, which is never above the state
-        }
-        const auto duckEnvelope = std::min (1.0f, static_cast<float> (3.0 * env));
+        st.env = block.follow (st.env, n);
+        const auto duckEnvelope = std::min (1.0f, static_cast<float> (3.0 * st.env));
 
         // Ramps.
         if constexpr (run == Run::ramping)
@@ -390,18 +422,18 @@ void DelayProcessor::processRun (float* const* io, int from, int to, BlockSetup&
         float loopLength = k.loopLength;
         if (! plain && locked)
         {
-            loopLength = std::min (growth, k.loopLength);
-            growth = std::min (growth + 1.0f, longestLoop);
+            loopLength = std::min (st.growth, k.loopLength);
+            st.growth = std::min (st.growth + 1.0f, longestLoop);
         }
 
         // Ring oscillator: always running; its sine is only needed while it is heard.
         const auto ringDepth = plain ? 0.0f : k.ringOn * k.lock;
         float ringSine = 0.0f;
         if (! plain && ringDepth != 0.0f)
-            ringSine = static_cast<float> (std::sin (phase));
-        phase += twoPi * k.ringHz / rate;
-        if (phase > twoPi)
-            phase -= twoPi;
+            ringSine = static_cast<float> (std::sin (st.phase));
+        st.phase += twoPi * k.ringHz / rate;
+        if (st.phase > twoPi)
+            st.phase -= twoPi;
         const auto drive = 1.0f + 9.0f * k.sat;
 
         // Output filter cutoff and coefficients.
@@ -423,8 +455,8 @@ void DelayProcessor::processRun (float* const* io, int from, int to, BlockSetup&
 
         // Taps, read before either line is written.
         float loopTap[2], delayTap[2], loopTapPP[2], delayTapPP[2], feed[2], lockOut[2], wet[2], x[2];
-        const Tap delayAt (write, length, k.delay);
-        const Tap loopAt = plain || loopLength == k.delay ? delayAt : Tap (write, length, loopLength);
+        const Tap delayAt (st.write, length, k.delay);
+        const Tap loopAt = plain || loopLength == k.delay ? delayAt : Tap (st.write, length, loopLength);
         for (int c = 0; c < C; ++c)
         {
             loopTap[c] = loopAt.read (loopLines[c]);
@@ -460,13 +492,13 @@ void DelayProcessor::processRun (float* const* io, int from, int to, BlockSetup&
         for (int c = 0; c < C; ++c)
         {
             auto v = feed[c] + k.feedback * delayTapPP[c];
-            delayLines[c][write] = finite (v) ? v : 0.0f;
+            delayLines[c][st.write] = finite (v) ? v : 0.0f;
 
             if constexpr (plain)
             {
                 // Unlocked: the loop feedback is the feedback, all input enters, no saturation.
                 v = feed[c] + loopTapPP[c] * k.feedback;
-                loopLines[c][write] = finite (v) ? v : 0.0f;
+                loopLines[c][st.write] = finite (v) ? v : 0.0f;
                 lockOut[c] = loopTap[c];
                 continue;
             }
@@ -478,7 +510,7 @@ void DelayProcessor::processRun (float* const* io, int from, int to, BlockSetup&
                 r = r + (t - r) * satAmount;
             }
             v = feed[c] * inputKeep + r;
-            loopLines[c][write] = finite (v) ? v : 0.0f;
+            loopLines[c][st.write] = finite (v) ? v : 0.0f;
 
             lockOut[c] = loopTap[c];
             if (ringDepth != 0.0f)
@@ -538,34 +570,16 @@ void DelayProcessor::processRun (float* const* io, int from, int to, BlockSetup&
                 activityMax = std::max (activityMax, activityCeiling * std::min (1.0f, 8.0f * std::abs (e)));
             }
 
-            const auto diff = y - ic2[c];
-            const auto band = coeffs.a1 * ic1[c] + coeffs.a2 * diff;
-            const auto low = ic2[c] + coeffs.a2 * ic1[c] + coeffs.a3 * diff;
-            ic1[c] = 2.0f * band - ic1[c];
-            ic2[c] = 2.0f * low - ic2[c];
-            const auto notch = y - coeffs.k * band;
-            const auto high = notch - low;
-            const auto f = k.hp * high + k.lp * low + k.notch * notch;
-            const auto out = f * k.outGain;
-            if (! finite (out) || ! finite (ic1[c]) || ! finite (ic2[c]))
-                ic1[c] = ic2[c] = 0.0f;
-
+            const auto out = coeffs.process (y, st.ic1[c], st.ic2[c], k.hp, k.lp, k.notch, k.outGain);
             const auto z = plain ? out : bypassNow == 1.0f ? x[c] : out + (x[c] - out) * bypassNow;
             io[c][n] = finite (z) ? z : 0.0f;
         }
 
-        if (++write == length)
-            write = 0;
+        if (++st.write == length)
+            st.write = 0;
     }
 
-    envelope = env;
-    ringPhase = phase;
-    writePosition = write;
-    lockGrowth = growth;
-    filterIc1[0] = ic1[0];
-    filterIc1[1] = ic1[1];
-    filterIc2[0] = ic2[0];
-    filterIc2[1] = ic2[1];
+    st.storeInto (*this);
     block.activityMax = activityMax;
     block.lastCutoff = cutoff;
 }
@@ -587,11 +601,7 @@ void DelayProcessor::processPlain (float* const* io, int from, int to, BlockSetu
         return;
     }
 
-    double env = envelope;
-    double phase = ringPhase;
-    int write = writePosition;
-    float ic1[2] = { filterIc1[0], filterIc1[1] };
-    float ic2[2] = { filterIc2[0], filterIc2[1] };
+    RunState st (*this);
 
     const int length = bufferLength;
     const double rate = currentSampleRate;
@@ -600,9 +610,6 @@ void DelayProcessor::processPlain (float* const* io, int from, int to, BlockSetu
     FilterCoefficients coeffs;
     coeffs.update (base, k.filterRes, sampleRate);
     const auto ringStep = twoPi * k.ringHz / rate;
-    const double coefficients[2] = { block.releaseCoeff, block.attackCoeff };
-    const auto* detectorL = block.detectorL;
-    const auto* detectorR = block.detectorR;
     const auto largest = std::numeric_limits<float>::max();
 
     float* const loopLines[2] = { loopBuffer.getWritePointer (0), loopBuffer.getWritePointer (1) };
@@ -616,13 +623,13 @@ void DelayProcessor::processPlain (float* const* io, int from, int to, BlockSetu
 
     for (int n0 = from; n0 < to;)
     {
-        const int count = std::min ({ longestStretch, to - n0, length - write });
+        const int count = std::min ({ longestStretch, to - n0, length - st.write });
 
         // Tap positions for the stretch, the same arithmetic as Tap, written branch-free.
         const auto lengthF = static_cast<float> (length);
         for (int j = 0; j < count; ++j)
         {
-            auto p = static_cast<float> (write + j) - k.delay;
+            auto p = static_cast<float> (st.write + j) - k.delay;
             p += p < 0.0f ? lengthF : 0.0f; // adding 0 changes no value
             const auto i0 = static_cast<int> (p);
             fraction[j] = p - static_cast<float> (i0);
@@ -673,10 +680,10 @@ void DelayProcessor::processPlain (float* const* io, int from, int to, BlockSetu
             const float* __restrict delay1 = delayTap[1];
             const float* __restrict loop0 = loopTap[0];
             const float* __restrict loop1 = loopTap[1];
-            float* __restrict delayOut0 = delayLines[0] + write;
-            float* __restrict delayOut1 = delayLines[1] + write;
-            float* __restrict loopOut0 = loopLines[0] + write;
-            float* __restrict loopOut1 = loopLines[1] + write;
+            float* __restrict delayOut0 = delayLines[0] + st.write;
+            float* __restrict delayOut1 = delayLines[1] + st.write;
+            float* __restrict loopOut0 = loopLines[0] + st.write;
+            float* __restrict loopOut1 = loopLines[1] + st.write;
             float* __restrict feed0 = mixed[0]; // borrowed: the mix is formed after the writes
             float* __restrict feed1 = mixed[1];
             for (int j = 0; j < count; ++j)
@@ -707,8 +714,8 @@ void DelayProcessor::processPlain (float* const* io, int from, int to, BlockSetu
             const float* __restrict x0 = io[0] + n0;
             const float* __restrict delay0 = delayTap[0];
             const float* __restrict loop0 = loopTap[0];
-            float* __restrict delayOut0 = delayLines[0] + write;
-            float* __restrict loopOut0 = loopLines[0] + write;
+            float* __restrict delayOut0 = delayLines[0] + st.write;
+            float* __restrict loopOut0 = loopLines[0] + st.write;
             for (int j = 0; j < count; ++j)
             {
                 const auto feed0 = x0[j] * k.srcGain;
@@ -736,57 +743,25 @@ void DelayProcessor::processPlain (float* const* io, int from, int to, BlockSetu
         for (int j = 0; j < count; ++j)
         {
             const int n = n0 + j;
-            if (detectorL != nullptr)
-            {
-                auto l = detectorL[n];
-                auto r = detectorR[n];
-                if (block.sanitiseDetector)
-                {
-                    if (! finite (l)) l = 0.0f;
-                    if (! finite (r)) r = 0.0f;
-                }
-                const auto d = static_cast<double> (0.5f * (std::abs (l) + std::abs (r)));
-                env = d + (env - d) * coefficients[d > env ? 1 : 0];
-            }
-            else
-            {
-                env = env * block.releaseCoeff;
-            }
-            phase += ringStep;
-            if (phase > twoPi)
-                phase -= twoPi;
+            st.env = block.follow (st.env, n);
+            st.phase += ringStep;
+            if (st.phase > twoPi)
+                st.phase -= twoPi;
 
             for (int c = 0; c < C; ++c)
             {
-                const auto y = mixed[c][j];
-                const auto diff = y - ic2[c];
-                const auto band = coeffs.a1 * ic1[c] + coeffs.a2 * diff;
-                const auto low = ic2[c] + coeffs.a2 * ic1[c] + coeffs.a3 * diff;
-                ic1[c] = 2.0f * band - ic1[c];
-                ic2[c] = 2.0f * low - ic2[c];
-                const auto notch = y - coeffs.k * band;
-                const auto high = notch - low;
-                const auto f = k.hp * high + k.lp * low + k.notch * notch;
-                const auto out = f * k.outGain;
-                if (! finite (out) || ! finite (ic1[c]) || ! finite (ic2[c]))
-                    ic1[c] = ic2[c] = 0.0f;
+                const auto out = coeffs.process (mixed[c][j], st.ic1[c], st.ic2[c], k.hp, k.lp, k.notch, k.outGain);
                 io[c][n] = finite (out) ? out : 0.0f;
             }
         }
 
         n0 += count;
-        write += count;
-        if (write == length)
-            write = 0;
+        st.write += count;
+        if (st.write == length)
+            st.write = 0;
     }
 
-    envelope = env;
-    ringPhase = phase;
-    writePosition = write;
-    filterIc1[0] = ic1[0];
-    filterIc1[1] = ic1[1];
-    filterIc2[0] = ic2[0];
-    filterIc2[1] = ic2[1];
+    st.storeInto (*this);
     block.lastCutoff = base;
 }
 
@@ -825,8 +800,14 @@ void DelayProcessor::publishWaveform() noexcept
         float peak = 0.0f;
         if (start + b <= length) // the column does not wrap
         {
+            // Left and right in separate running maxima: the reads need not wait for each other.
+            float peakLeft = 0.0f, peakRight = 0.0f;
             for (int j = start + a; j < start + b; j += stride)
-                peak = std::max (peak, std::max (std::abs (left[j]), std::abs (right[j])));
+            {
+                peakLeft = std::max (peakLeft, std::abs (left[j]));
+                peakRight = std::max (peakRight, std::abs (right[j]));
+            }
+            peak = std::max (peakLeft, peakRight);
         }
         else
         {
