@@ -158,8 +158,10 @@ bool applyPreset (PresetState& state, juce::UndoManager& undoManager, const juce
             continue;
 
         const auto child = preset.getChildWithProperty (idProperty, ranged->paramID);
+        // Read with our own reader: the framework's overflows on long exponents.
         const auto value = child.isValid()
-                               ? ranged->convertTo0to1 (static_cast<float> (child.getProperty (valueProperty)))
+                               ? ranged->convertTo0to1 (static_cast<float> (
+                                   parseNumber (child.getProperty (valueProperty).toString()).value))
                                : ranged->getDefaultValue();
         ranged->beginChangeGesture();
         ranged->setValueNotifyingHost (value);

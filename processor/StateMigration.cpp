@@ -1,5 +1,6 @@
 #include "processor/StateMigration.h"
 
+#include "processor/NumberParsing.h"
 #include "processor/Parameters.h"
 
 #include <cmath>
@@ -34,11 +35,19 @@ void disengageLock (juce::ValueTree& tree)
             child.setProperty ("value", 0, nullptr);
 }
 
-void dropNaNValues (juce::ValueTree& tree)
+void readValuesAsNumbers (juce::ValueTree& tree)
 {
+    const juce::Identifier value ("value");
     for (auto child : tree)
-        if (child.hasProperty ("value") && std::isnan (static_cast<double> (child.getProperty ("value"))))
-            child.removeProperty ("value", nullptr);
+    {
+        if (! child.hasProperty (value))
+            continue;
+        const auto number = tolve::parseNumber (child.getProperty (value).toString());
+        if (number.ok || std::isinf (number.value))
+            child.setProperty (value, number.value, nullptr);
+        else
+            child.removeProperty (value, nullptr);
+    }
 }
 
 juce::ValueTree migrateRestoredState (juce::ValueTree tree)
@@ -46,7 +55,7 @@ juce::ValueTree migrateRestoredState (juce::ValueTree tree)
     if (! tree.isValid())
         return tree;
     disengageLock (tree);
-    dropNaNValues (tree);
+    readValuesAsNumbers (tree);
     for (const auto* id : { tolve::paramIds::filterEnv, tolve::paramIds::lockJitter, tolve::paramIds::lockTimeOffset })
         appendZeroIfMissing (tree, id);
     return migrateInputTrim (tree);

@@ -15,7 +15,8 @@ juce::ValueTree migrateRestoredState (juce::ValueTree tree);
 // A preset never engages the loop either; its lock child, when present, is switched off.
 void disengageLock (juce::ValueTree& tree);
 
-// Removes "value" properties that read as NaN, which the framework would hand to the parameter
-// unchanged; the parameter then takes its default.
-void dropNaNValues (juce::ValueTree& tree);
+// Reads every "value" text with tolve::parseNumber and stores the number, so the framework never
+// parses it: its reader overflows on long exponents and passes NaN on to the parameter. A value
+// with no number in it (or NaN) is removed, and its parameter takes its default.
+void readValuesAsNumbers (juce::ValueTree& tree);
 } // namespace kestrun

@@ -94,13 +94,23 @@ TEST (HostState, ALockEntryTwiceStillRestoresOff)
     EXPECT_FLOAT_EQ (fx.plain (id::mix), 0.3f);
 }
 
-TEST (HostState, NaNValueFallsBackToTheDefault)
+TEST (HostState, ValuesAreReadAsNumbersAndNonNumbersFallBackToDefaults)
 {
     PresetFixture fx;
     fx.setPlain (id::mix, 0.9f);
-    restore (fx.processor, wrap (presetXml ({ { id::mix, "nan" }, { id::feedback, "0.2" } })));
+    fx.setPlain (id::width, 0.2f);
+    restore (fx.processor, wrap (presetXml ({ { id::mix, "nan" },
+                                              { id::width, "loud" },
+                                              { id::feedback, "0.2" },
+                                              { id::lockSat, "0.25 extra" },
+                                              { id::delayMs, "1e99999999999" },
+                                              { id::outGain, "-1E-99999999999" } })));
     EXPECT_EQ (fx.plain (id::mix), tolve::ranges::mix.defaultValue);
+    EXPECT_EQ (fx.plain (id::width), tolve::ranges::width.defaultValue);
     EXPECT_FLOAT_EQ (fx.plain (id::feedback), 0.2f);
+    EXPECT_FLOAT_EQ (fx.plain (id::lockSat), 0.25f);
+    EXPECT_EQ (fx.plain (id::delayMs), tolve::ranges::delayMs.maximum);
+    EXPECT_EQ (fx.plain (id::outGain), 0.0f);
 }
 
 TEST (HostState, UnreadableStatesChangeNothing)

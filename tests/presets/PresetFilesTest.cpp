@@ -222,6 +222,7 @@ TEST (PresetFiles, LoadingTakesValuesDefaultsAndTheFileName)
                                              { id::feedback, " 0.5 " },
                                              { id::delayMs, "99999" },
                                              { id::outGain, "-1e3" },
+                                             { id::mix, "0000E1000000000000000" },
                                              { id::division, "2" },
                                              { "retiredParameter", "7" } }));
     ASSERT_TRUE (fx.processor.loadPreset (file));
@@ -231,6 +232,7 @@ TEST (PresetFiles, LoadingTakesValuesDefaultsAndTheFileName)
     EXPECT_FLOAT_EQ (fx.plain (id::feedback), 0.5f);
     EXPECT_EQ (fx.plain (id::delayMs), tolve::ranges::delayMs.maximum);
     EXPECT_EQ (fx.plain (id::outGain), tolve::ranges::outGain.minimum);
+    EXPECT_EQ (fx.plain (id::mix), 0.0f);
     EXPECT_EQ (fx.plain (id::division), 2.0f);
     EXPECT_EQ (fx.plain (id::filterEnv), tolve::ranges::filterEnv.defaultValue);
     EXPECT_EQ (fx.plain (id::inGain), 0.0f);
