@@ -52,14 +52,23 @@ struct Tap
 // sanitised before the chain and every output sample is checked).
 float blockPeak (const float* data, int numSamples) noexcept
 {
-    float lanes[8] {};
+    alignas (16) float lanes[8] {};
     int i = 0;
+#if defined(__SSE2__)
+    const auto magnitudeBits = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
+    auto low = _mm_setzero_ps(), high = _mm_setzero_ps();
+    for (; i + 8 <= numSamples; i += 8)
+    {
+        low = _mm_max_ps (low, _mm_and_ps (_mm_loadu_ps (data + i), magnitudeBits));
+        high = _mm_max_ps (high, _mm_and_ps (_mm_loadu_ps (data + i + 4), magnitudeBits));
+    }
+    _mm_store_ps (lanes, low);
+    _mm_store_ps (lanes + 4, high);
+#else
     for (; i + 8 <= numSamples; i += 8)
         for (int j = 0; j < 8; ++j)
-        {
-            const auto magnitude = std::abs (data[i + j]);
-            lanes[j] = magnitude > lanes[j] ? magnitude : lanes[j];
-        }
+            lanes[j] = std::max (lanes[j], std::abs (data[i + j]));
+#endif
     float peak = 0.0f;
     for (; i < numSamples; ++i)
         peak = std::max (peak, std::abs (data[i]));
@@ -601,7 +610,7 @@ void DelayProcessor::processRun (float* const* io, int from, int to, BlockSetup&
 
 namespace
 {
-constexpr int plainStretch = 256; // the longest stretch processPlain works in
+constexpr int plainStretch = 64; // the longest stretch processPlain works in
 
 // The sample-by-sample recursions of a plain stretch: the detector, the ring phase, and the
 // filter states without their non-finite checks (processPlain makes up for those), keeping each
