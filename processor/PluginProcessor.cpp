@@ -1,5 +1,5 @@
 #include "processor/PluginProcessor.h"
-#include "processor/StateMigration.h"
+#include "processor/HostState.h"
 
 #include <cmath>
 #include <vector>
@@ -392,33 +392,12 @@ void DelayProcessor::keepLoopAcrossPrepare (double newRate, int newLength, bool 
 //==============================================================================
 void DelayProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    juce::ValueTree copy;
-    {
-        const juce::ScopedLock sl (parameters.stateLock);
-        copy = parameters.copyState();
-    }
-    if (auto xml = copy.createXml())
-        copyXmlToBinary (*xml, destData);
+    kestrun::saveHostState (parameters, destData);
 }
-
 
 void DelayProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (data == nullptr || sizeInBytes <= 0)
-        return;
-
-    const auto xml = getXmlFromBinary (data, sizeInBytes);
-    if (xml == nullptr || ! xml->hasTagName (parameters.stateType))
-        return;
-
-    auto tree = juce::ValueTree::fromXml (*xml);
-    if (! tree.isValid())
-        return;
-
-    tree = kestrun::migrateRestoredState (tree);
-
-    const juce::ScopedLock sl (parameters.stateLock);
-    parameters.replaceState (tree);
+    kestrun::restoreHostState (parameters, data, sizeInBytes); // anything unreadable is ignored
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

@@ -3,6 +3,7 @@
 #include "processor/EvolvingEcho.h"
 #include "processor/InputTrimDsp.h"
 #include "processor/Parameters.h"
+#include "processor/PresetFiles.h"
 #include "processor/PresetState.h"
 #include "processor/UiFeed.h"
 
@@ -50,6 +51,15 @@ public:
     float targetDelayMs() const noexcept;
 
     void publishWaveform() noexcept;
+
+    // Presets (message thread). The folders are the standard ones unless a caller points them
+    // elsewhere.
+    tolve::PresetFolders presetFolders = tolve::PresetFolders::standard();
+    juce::File presetDirectory() const;
+    juce::Array<juce::File> availablePresets() const;
+    juce::Result savePreset (const juce::String& name);
+    bool loadPreset (const juce::File& file);
+    void resetToInit();
 
     // Editor side of the snapshot triple buffer: the newest complete picture.
     const tolve::WaveformSnapshot& readWaveform() noexcept;

@@ -41,12 +41,12 @@ juce::String PresetState::currentPresetName() const
 void PresetState::NameListener::valueTreePropertyChanged (juce::ValueTree& tree,
                                                           const juce::Identifier& property)
 {
-    if (property == juce::Identifier (namePropertyId) && tree.hasType (owner.stateType))
-        owner.publishName (tree);
+    if (property == juce::Identifier (namePropertyId) && tree.hasType (owner->stateType))
+        owner->publishName (tree);
 }
 
 void PresetState::NameListener::valueTreeRedirected (juce::ValueTree& tree)
 {
-    owner.publishName (tree);
+    owner->publishName (tree);
 }
 } // namespace tolve

@@ -25,19 +25,19 @@ public:
     class NameListener : public juce::ValueTree::Listener
     {
     public:
-        explicit NameListener (PresetState& ownerIn) : owner (ownerIn) {}
+        explicit NameListener (PresetState* ownerIn) : owner (ownerIn) {}
         ~NameListener() override = default;
         void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
         void valueTreeRedirected (juce::ValueTree& tree) override;
 
     private:
-        PresetState& owner;
+        PresetState* owner;
     };
 
     const juce::Identifier stateType;
     juce::CriticalSection stateLock; // serialises whole-state copies, replacements and edits
     juce::CriticalSection nameLock;  // guards presetName only; always taken innermost
     juce::String presetName { defaultName };
-    NameListener nameListener { *this };
+    NameListener nameListener { this };
 };
 } // namespace tolve

@@ -2,6 +2,8 @@
 
 #include "processor/Parameters.h"
 
+#include <cmath>
+
 namespace kestrun
 {
 namespace
@@ -26,9 +28,17 @@ juce::ValueTree migrateInputTrim (juce::ValueTree tree)
 
 void disengageLock (juce::ValueTree& tree)
 {
-    auto lockChild = tree.getChildWithProperty ("id", tolve::paramIds::lock);
-    if (lockChild.isValid())
-        lockChild.setProperty ("value", 0, nullptr);
+    // Every entry: with the ID twice, the framework takes the last one.
+    for (auto child : tree)
+        if (child.getProperty ("id").toString() == tolve::paramIds::lock)
+            child.setProperty ("value", 0, nullptr);
+}
+
+void dropNaNValues (juce::ValueTree& tree)
+{
+    for (auto child : tree)
+        if (child.hasProperty ("value") && std::isnan (static_cast<double> (child.getProperty ("value"))))
+            child.removeProperty ("value", nullptr);
 }
 
 juce::ValueTree migrateRestoredState (juce::ValueTree tree)
@@ -36,6 +46,7 @@ juce::ValueTree migrateRestoredState (juce::ValueTree tree)
     if (! tree.isValid())
         return tree;
     disengageLock (tree);
+    dropNaNValues (tree);
     for (const auto* id : { tolve::paramIds::filterEnv, tolve::paramIds::lockJitter, tolve::paramIds::lockTimeOffset })
         appendZeroIfMissing (tree, id);
     return migrateInputTrim (tree);

@@ -14,4 +14,8 @@ juce::ValueTree migrateRestoredState (juce::ValueTree tree);
 
 // A preset never engages the loop either; its lock child, when present, is switched off.
 void disengageLock (juce::ValueTree& tree);
+
+// Removes "value" properties that read as NaN, which the framework would hand to the parameter
+// unchanged; the parameter then takes its default.
+void dropNaNValues (juce::ValueTree& tree);
 } // namespace kestrun

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+
 namespace
 {
 struct Run
@@ -176,4 +179,75 @@ TEST_F (RenderTool, ResamplesLocksAndTakesASidechain)
     EXPECT_EQ (result.getNumSamples(), 48000 + 60 * 48000);
     // The loop keeps sounding long after the input stopped.
     EXPECT_GT (result.getMagnitude (0, 40 * 48000, 48000), 0.01f);
+}
+
+TEST_F (RenderTool, PresetIsAppliedAsThePluginLoadsIt)
+{
+    const auto preset = dir.getChildFile ("Short Slap.tolvepreset");
+    preset.replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PARAMS kestrunPresetName=\"x\">"
+                            "<PARAM id=\"sync\" value=\"0\"/><PARAM id=\"delayMs\" value=\"20\"/>"
+                            "<PARAM id=\"feedback\" value=\"0.3\"/><PARAM id=\"mix\" value=\"0.8\"/>"
+                            "<PARAM id=\"lock\" value=\"1\"/></PARAMS>\n");
+    const auto viaPreset = dir.getChildFile ("preset.wav");
+    const auto viaSettings = dir.getChildFile ("settings.wav");
+    auto run = runRender ({ impulse.getFullPathName(), "--preset", preset.getFullPathName(), "--out", viaPreset.getFullPathName() });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+    // The same values one by one; the preset's lock never engages.
+    run = runRender ({ impulse.getFullPathName(), "--set", "sync=off", "--set", "delayMs=20", "--set", "feedback=0.3",
+                       "--set", "mix=0.8", "--out", viaSettings.getFullPathName() });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+
+    double rate = 0.0;
+    const auto a = readWav (viaPreset, rate);
+    const auto b = readWav (viaSettings, rate);
+    ASSERT_EQ (a.getNumSamples(), b.getNumSamples());
+    for (int i = 0; i < a.getNumSamples(); ++i)
+        ASSERT_EQ (a.getSample (0, i), b.getSample (0, i)) << i;
+    EXPECT_NEAR (std::abs (a.getSample (0, 960)), 0.5f * std::sin (0.8f * 1.5707963f), 0.01f);
+
+    // A refused preset stops the render with a reason, and writes nothing.
+    const auto broken = dir.getChildFile ("Broken.tolvepreset");
+    broken.replaceWithText ("<PARAMS><PARAM id=\"mix\" value=\"0.5\"/><PARAM id=\"mix\" value=\"0.6\"/></PARAMS>");
+    const auto out = dir.getChildFile ("refused.wav");
+    for (const auto& file : { broken, dir.getChildFile ("Missing.tolvepreset") })
+    {
+        run = runRender ({ impulse.getFullPathName(), "--preset", file.getFullPathName(), "--out", out.getFullPathName() });
+        EXPECT_NE (run.exitCode, 0) << run.output;
+        EXPECT_TRUE (run.output.contains ("Preset " + file.getFullPathName())) << run.output;
+        EXPECT_FALSE (out.exists());
+    }
+    EXPECT_TRUE (run.output.contains ("no such file")) << run.output;
+}
+
+TEST_F (RenderTool, ListsPresetsWithTheirFolders)
+{
+    // The user folder is under $HOME/.config, and the child process inherits HOME.
+    const auto home = dir.getChildFile ("home");
+    const auto user = home.getChildFile (".config/Kestrun/Tolve/Presets");
+    ASSERT_TRUE (user.createDirectory());
+    for (const auto* name : { "Mine", "dub echo" })
+        user.getChildFile (juce::String (name) + ".tolvepreset").replaceWithText ("<PARAMS/>");
+
+    const auto* previous = std::getenv ("HOME");
+    const std::string kept = previous != nullptr ? previous : "";
+    setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+    const auto run = runRender ({ "--list-presets" });
+    if (previous != nullptr)
+        setenv ("HOME", kept.c_str(), 1);
+    else
+        unsetenv ("HOME");
+
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+    juce::StringArray lines;
+    lines.addLines (run.output.trimEnd());
+    juce::StringArray userLines;
+    for (const auto& line : lines)
+    {
+        EXPECT_TRUE (line.endsWith (user.getFullPathName()) || line.endsWith ("/opt/Kestrun/Tolve/Factory Presets")) << line;
+        if (line.contains ("  user  "))
+            userLines.add (line.upToFirstOccurrenceOf ("  ", false, false));
+        // A user preset hides the factory one of the same name.
+        EXPECT_FALSE (line.startsWithIgnoreCase ("dub echo") && ! line.contains ("  user  ")) << line;
+    }
+    EXPECT_EQ (userLines.joinIntoString (","), "dub echo,Mine");
 }

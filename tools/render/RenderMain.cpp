@@ -1,8 +1,10 @@
 #include "RenderOptions.h"
 #include "Renderer.h"
+#include "processor/PluginProcessor.h"
 
 #include <juce_events/juce_events.h>
 
+#include <algorithm>
 #include <iostream>
 
 namespace
@@ -38,6 +40,29 @@ private:
     double lastShown = 0.0;
     bool shown = false;
 };
+// The list the plug-in's preset browser shows, one preset a line with the folder it comes from.
+void listPresets()
+{
+    DelayProcessor processor;
+    const auto& folders = processor.presetFolders;
+    const auto files = processor.availablePresets();
+    if (files.isEmpty())
+    {
+        std::cout << "No presets in " << folders.user.getFullPathName() << " or "
+                  << folders.factory.getFullPathName() << "\n";
+        return;
+    }
+
+    int width = 0;
+    for (const auto& f : files)
+        width = std::max (width, f.getFileNameWithoutExtension().length());
+    for (const auto& f : files)
+    {
+        const auto fromUser = f.getParentDirectory() == folders.user;
+        std::cout << f.getFileNameWithoutExtension().paddedRight (' ', width + 2)
+                  << (fromUser ? "user     " : "factory  ") << f.getParentDirectory().getFullPathName() << "\n";
+    }
+}
 } // namespace
 
 int main (int argc, char* argv[])
@@ -57,6 +82,12 @@ int main (int argc, char* argv[])
     if (parsed.options.showHelp)
     {
         std::cout << render::usage();
+        return 0;
+    }
+
+    if (parsed.options.listPresets)
+    {
+        listPresets();
         return 0;
     }
 

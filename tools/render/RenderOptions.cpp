@@ -24,6 +24,7 @@ juce::String usage()
            "Renders INPUT.wav (or a built-in demo when none is given) through Tolve.\n"
            "\n"
            "  --out FILE           output WAV file (default: tolve-render.wav)\n"
+           "  --preset FILE        load a .tolvepreset file first, as the plug-in does\n"
            "  --set ID=VALUE       set a parameter by its ID, in its own units\n"
            "                       (e.g. delayMs=250, sync=off, division=1/4, filterType=LP)\n"
            "  --rate HZ            render at this sample rate (input is resampled)\n"
@@ -32,6 +33,7 @@ juce::String usage()
            "  --lock-at SECONDS    turn \"Lock\" on at this time\n"
            "  --tail               keep rendering for the reported tail after the input ends\n"
            "                       (at most 60 s; a locked loop never ends by itself)\n"
+           "  --list-presets       list the presets the plug-in offers, with their folders\n"
            "  --help               this text\n";
 }
 
@@ -67,7 +69,11 @@ ParseResult parseArguments (const juce::StringArray& args)
         {
             o.renderTail = true;
         }
-        else if (arg == "--out" || arg == "--sidechain" || arg == "--set" || arg == "--rate"
+        else if (arg == "--list-presets")
+        {
+            o.listPresets = true;
+        }
+        else if (arg == "--out" || arg == "--sidechain" || arg == "--preset" || arg == "--set" || arg == "--rate"
                  || arg == "--block" || arg == "--lock-at")
         {
             const auto value = needsValue (arg);
@@ -82,6 +88,10 @@ ParseResult parseArguments (const juce::StringArray& args)
             else if (arg == "--sidechain")
             {
                 o.sidechain = cwd.getChildFile (*value);
+            }
+            else if (arg == "--preset")
+            {
+                o.preset = cwd.getChildFile (*value);
             }
             else if (arg == "--set")
             {

@@ -124,6 +124,17 @@ RenderResult renderOffline (const Options& options, const std::function<void (do
     if (! processor.setBusesLayout (layout))
         return fail ("The processor refused the channel layout");
 
+    // The preset first, so that --set can adjust it.
+    if (options.preset != juce::File())
+    {
+        const auto path = options.preset.getFullPathName();
+        if (! options.preset.existsAsFile())
+            return fail ("Preset " + path + ": no such file");
+        if (! processor.loadPreset (options.preset))
+            return fail ("Preset " + path + " refused: not a complete Tolve preset (XML with a PARAMS root and "
+                         "one PARAM per parameter with an id and a plain number as value, at most 1 MiB)");
+    }
+
     for (const auto& setting : options.settings)
     {
         auto* parameter = processor.parameters.getParameter (setting.id);

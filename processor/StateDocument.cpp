@@ -1,0 +1,98 @@
+#include "processor/StateDocument.h"
+
+namespace tolve
+{
+bool isPlausibleStateText (const juce::String& text)
+{
+    if (text.getNumBytesAsUTF8() > maxStateDocumentBytes)
+        return false;
+
+    int markup = 0;
+    for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
+    {
+        if (*p != '<')
+            continue;
+        if (++markup > maxStateDocumentMarkup)
+            return false;
+
+        // "<!" starts a comment ("<!--"), a CDATA section ("<![") or a declaration; only the
+        // first two are allowed. "<?" is allowed only for the XML declaration in front: the
+        // framework's reader loops forever on a processing instruction followed by text.
+        const auto next = p + 1;
+        if (*next == '!' && *(next + 1) != '-' && *(next + 1) != '[')
+            return false;
+        if (*next == '?' && markup > 1)
+            return false;
+    }
+    return true;
+}
+
+juce::String textFromUtf8 (const char* data, size_t size)
+{
+    const auto* bytes = reinterpret_cast<const juce::uint8*> (data);
+    size_t i = 0;
+    while (i < size && bytes[i] != 0)
+    {
+        const auto lead = bytes[i];
+        if (lead < 0x80)
+        {
+            ++i;
+            continue;
+        }
+
+        int extra = 0;
+        juce::uint32 codePoint = 0, smallest = 0;
+        if ((lead & 0xe0) == 0xc0)      { extra = 1; codePoint = lead & 0x1fu; smallest = 0x80; }
+        else if ((lead & 0xf0) == 0xe0) { extra = 2; codePoint = lead & 0x0fu; smallest = 0x800; }
+        else if ((lead & 0xf8) == 0xf0) { extra = 3; codePoint = lead & 0x07u; smallest = 0x10000; }
+        else return {};
+
+        if (size - i <= static_cast<size_t> (extra))
+            return {};
+        for (int k = 1; k <= extra; ++k)
+        {
+            const auto b = bytes[i + static_cast<size_t> (k)];
+            if ((b & 0xc0) != 0x80)
+                return {};
+            codePoint = (codePoint << 6) | (b & 0x3fu);
+        }
+        if (codePoint < smallest || codePoint > 0x10ffff || (codePoint >= 0xd800 && codePoint <= 0xdfff))
+            return {};
+        i += static_cast<size_t> (extra) + 1;
+    }
+    return juce::String::fromUTF8 (data, static_cast<int> (i));
+}
+
+juce::String decodeStateDocument (const void* data, size_t size)
+{
+    if (data == nullptr || size == 0 || size > maxStateDocumentBytes)
+        return {};
+
+    const auto* bytes = static_cast<const juce::uint8*> (data);
+    const bool utf16 = size >= 2 && ((bytes[0] == 0xff && bytes[1] == 0xfe) || (bytes[0] == 0xfe && bytes[1] == 0xff));
+    if (utf16)
+        return juce::String::createStringFromData (data, static_cast<int> (size));
+
+    auto* text = static_cast<const char*> (data);
+    if (size >= 3 && bytes[0] == 0xef && bytes[1] == 0xbb && bytes[2] == 0xbf)
+    {
+        text += 3;
+        size -= 3;
+    }
+    return textFromUtf8 (text, size);
+}
+
+std::unique_ptr<juce::XmlElement> parseStateDocument (const juce::String& text)
+{
+    // The reader accepts a document that stops inside a tag or a closing tag without complaint;
+    // a complete one ends with '>'.
+    if (! isPlausibleStateText (text) || ! text.trimEnd().endsWithChar ('>'))
+        return nullptr;
+
+    juce::XmlDocument document (text);
+    auto root = document.getDocumentElement();
+    if (document.getLastParseError().isNotEmpty())
+        return nullptr;
+    return root;
+}
+} // namespace tolve
