@@ -4,6 +4,9 @@
 #include "processor/PluginProcessor.h"
 
 #include <cmath>
+#if defined(__SSE2__)
+ #include <emmintrin.h>
+#endif
 #include <limits>
 
 namespace
@@ -44,13 +47,34 @@ struct Tap
     }
 };
 
-// The largest magnitude in a channel: max and min are exact, so the vectorised search is too.
+// The largest magnitude in a channel. Eight running maxima side by side vectorise, and the
+// order does not matter: magnitudes are all at least +0, and the channels hold no NaN (they are
+// sanitised before the chain and every output sample is checked).
 float blockPeak (const float* data, int numSamples) noexcept
 {
-    if (numSamples <= 0)
-        return 0.0f;
-    const auto range = juce::FloatVectorOperations::findMinAndMax (data, numSamples);
-    return std::max (0.0f, std::max (range.getEnd(), -range.getStart()));
+    alignas (16) float lanes[8] {};
+    int i = 0;
+#if defined(__SSE2__)
+    const auto magnitudeBits = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
+    auto low = _mm_setzero_ps(), high = _mm_setzero_ps();
+    for (; i + 8 <= numSamples; i += 8)
+    {
+        low = _mm_max_ps (low, _mm_and_ps (_mm_loadu_ps (data + i), magnitudeBits));
+        high = _mm_max_ps (high, _mm_and_ps (_mm_loadu_ps (data + i + 4), magnitudeBits));
+    }
+    _mm_store_ps (lanes, low);
+    _mm_store_ps (lanes + 4, high);
+#else
+    for (; i + 8 <= numSamples; i += 8)
+        for (int j = 0; j < 8; ++j)
+            lanes[j] = std::max (lanes[j], std::abs (data[i + j]));
+#endif
+    float peak = 0.0f;
+    for (; i < numSamples; ++i)
+        peak = std::max (peak, std::abs (data[i]));
+    for (const auto lane : lanes)
+        peak = std::max (peak, lane);
+    return peak;
 }
 
 void raisePeak (std::atomic<float>& field, float peak) noexcept
@@ -584,6 +608,104 @@ void DelayProcessor::processRun (float* const* io, int from, int to, BlockSetup&
     block.lastCutoff = cutoff;
 }
 
+namespace
+{
+constexpr int plainStretch = 64; // the longest stretch processPlain works in
+
+// The sample-by-sample recursions of a plain stretch: the detector, the ring phase, and the
+// filter states without their non-finite checks (processPlain makes up for those), keeping each
+// sample's band and low. Channels are interleaved in mixed, band and low. The setup and state
+// are DelayProcessor's BlockSetup and RunState.
+template <int C, typename Setup, typename State>
+void runRecursions (const float* mixed, float* band, float* low, int count, int n0, const Setup& block, State& st,
+                    const FilterCoefficients& coeffs, double ringStep) noexcept
+{
+#if defined(__SSE2__)
+    if constexpr (C == 2)
+    {
+        if (block.detectorL != nullptr)
+        {
+            // The detector's level per sample first, so that it vectorises.
+            alignas (16) double level[plainStretch];
+            const auto largest = std::numeric_limits<float>::max();
+            const auto keep = [largest] (float v) { return std::abs (v) <= largest ? v : 0.0f; };
+            const float* __restrict l = block.detectorL + n0;
+            const float* __restrict r = block.detectorR + n0;
+            if (block.sanitiseDetector)
+                for (int j = 0; j < count; ++j)
+                    level[j] = static_cast<double> (0.5f * (std::abs (keep (l[j])) + std::abs (keep (r[j]))));
+            else
+                for (int j = 0; j < count; ++j)
+                    level[j] = static_cast<double> (0.5f * (std::abs (l[j]) + std::abs (r[j])));
+
+            // Both channels of the filter side by side in one register, lane for lane the scalar
+            // arithmetic. The follower works out both candidates and then selects with a mask: its
+            // chain does not wait for the comparison, and noise leaves no branch to miss.
+            const auto attack = _mm_set_sd (block.coefficients[1]);
+            const auto release = _mm_set_sd (block.coefficients[0]);
+            const auto a1 = _mm_set1_ps (coeffs.a1);
+            const auto a2 = _mm_set1_ps (coeffs.a2);
+            const auto a3 = _mm_set1_ps (coeffs.a3);
+            auto env = _mm_set_sd (st.env);
+            auto phase = st.phase;
+            auto ic1 = _mm_setr_ps (st.ic1[0], st.ic1[1], 0.0f, 0.0f);
+            auto ic2 = _mm_setr_ps (st.ic2[0], st.ic2[1], 0.0f, 0.0f);
+            for (int j = 0; j < count; ++j)
+            {
+                const auto d = _mm_load_sd (level + j);
+                const auto towards = _mm_sub_sd (env, d);
+                const auto rising = _mm_add_sd (d, _mm_mul_sd (towards, attack));
+                const auto falling = _mm_add_sd (d, _mm_mul_sd (towards, release));
+                const auto above = _mm_cmpgt_sd (d, env);
+                env = _mm_or_pd (_mm_and_pd (above, rising), _mm_andnot_pd (above, falling));
+
+                phase += ringStep;
+                if (phase > twoPi)
+                    phase -= twoPi;
+
+                const auto y = _mm_loadl_pi (_mm_setzero_ps(), reinterpret_cast<const __m64*> (mixed + 2 * j));
+                const auto diff = _mm_sub_ps (y, ic2);
+                const auto b = _mm_add_ps (_mm_mul_ps (a1, ic1), _mm_mul_ps (a2, diff));
+                const auto lo = _mm_add_ps (_mm_add_ps (ic2, _mm_mul_ps (a2, ic1)), _mm_mul_ps (a3, diff));
+                ic1 = _mm_sub_ps (_mm_add_ps (b, b), ic1); // b + b is 2 b exactly
+                ic2 = _mm_sub_ps (_mm_add_ps (lo, lo), ic2);
+                _mm_storel_pi (reinterpret_cast<__m64*> (band + 2 * j), b);
+                _mm_storel_pi (reinterpret_cast<__m64*> (low + 2 * j), lo);
+            }
+            st.env = _mm_cvtsd_f64 (env);
+            st.phase = phase;
+            alignas (16) float states[4];
+            _mm_store_ps (states, ic1);
+            std::copy (states, states + 2, st.ic1);
+            _mm_store_ps (states, ic2);
+            std::copy (states, states + 2, st.ic2);
+            return;
+        }
+    }
+#endif
+    for (int j = 0; j < count; ++j)
+    {
+        st.env = block.follow (st.env, n0 + j);
+        st.phase += ringStep;
+        if (st.phase > twoPi)
+            st.phase -= twoPi;
+        for (int c = 0; c < C; ++c)
+        {
+            const auto y = mixed[j * C + c];
+            auto& ic1 = st.ic1[c];
+            auto& ic2 = st.ic2[c];
+            const auto diff = y - ic2;
+            const auto b = coeffs.a1 * ic1 + coeffs.a2 * diff;
+            const auto lo = ic2 + coeffs.a2 * ic1 + coeffs.a3 * diff;
+            ic1 = 2.0f * b - ic1;
+            ic2 = 2.0f * lo - ic2;
+            band[j * C + c] = b;
+            low[j * C + c] = lo;
+        }
+    }
+}
+} // namespace
+
 // The plain run in stretches short enough that no line is read where the same stretch writes
 // (the delay is at least the stretch): the taps of the whole stretch first, then the routing,
 // line writes and wet sum, which vectorise, and last the detector and the output filter, the
@@ -592,7 +714,7 @@ template <int numChannels>
 void DelayProcessor::processPlain (float* const* io, int from, int to, BlockSetup& block) noexcept
 {
     constexpr int C = numChannels;
-    constexpr int stretch = 256;
+    constexpr int stretch = plainStretch;
     const auto k = settledControls (*this);
     const int longestStretch = std::min (stretch, static_cast<int> (k.delay) - 2);
     if (longestStretch < 16)
@@ -617,7 +739,11 @@ void DelayProcessor::processPlain (float* const* io, int from, int to, BlockSetu
 
     alignas (16) float loopTap[2][stretch];
     alignas (16) float delayTap[2][stretch];
-    alignas (16) float mixed[2][stretch]; // y: dry plus wet, before the filter
+    alignas (16) float feed[2][stretch];
+    alignas (16) float mixed[2 * stretch]; // y, dry plus wet before the filter, channels interleaved
+    alignas (16) float band[2 * stretch];  // the filter's band and low outputs, the same way
+    alignas (16) float low[2 * stretch];
+    alignas (16) float filtered[2 * stretch];
     alignas (16) float fraction[stretch];
     alignas (16) int first[stretch];
 
@@ -684,8 +810,8 @@ void DelayProcessor::processPlain (float* const* io, int from, int to, BlockSetu
             float* __restrict delayOut1 = delayLines[1] + st.write;
             float* __restrict loopOut0 = loopLines[0] + st.write;
             float* __restrict loopOut1 = loopLines[1] + st.write;
-            float* __restrict feed0 = mixed[0]; // borrowed: the mix is formed after the writes
-            float* __restrict feed1 = mixed[1];
+            float* __restrict feed0 = feed[0];
+            float* __restrict feed1 = feed[1];
             for (int j = 0; j < count; ++j)
             {
                 const auto inL = x0[j] * k.srcGain;
@@ -730,28 +856,60 @@ void DelayProcessor::processPlain (float* const* io, int from, int to, BlockSetu
             {
                 const auto mid = (loopTap[0][j] + loopTap[1][j]) * 0.5f;
                 const auto side = (loopTap[0][j] - loopTap[1][j]) * 0.5f * k.width;
-                mixed[0][j] = io[0][n0 + j] * k.srcGain * k.dry + (mid + side) * k.wet;
-                mixed[1][j] = io[1][n0 + j] * k.srcGain * k.dry + (mid - side) * k.wet;
+                mixed[2 * j] = io[0][n0 + j] * k.srcGain * k.dry + (mid + side) * k.wet;
+                mixed[2 * j + 1] = io[1][n0 + j] * k.srcGain * k.dry + (mid - side) * k.wet;
             }
         }
         else
         {
             for (int j = 0; j < count; ++j)
-                mixed[0][j] = io[0][n0 + j] * k.srcGain * k.dry + loopTap[0][j] * k.wet;
+                mixed[j] = io[0][n0 + j] * k.srcGain * k.dry + loopTap[0][j] * k.wet;
         }
 
-        for (int j = 0; j < count; ++j)
-        {
-            const int n = n0 + j;
-            st.env = block.follow (st.env, n);
-            st.phase += ringStep;
-            if (st.phase > twoPi)
-                st.phase -= twoPi;
+        // The recursions: the detector, the ring phase and the filter states. The filter runs
+        // here without its non-finite checks, keeping band and low of every sample; the outputs
+        // follow in a vectorised pass. A non-finite state never turns finite again (inf - inf
+        // and every operation on NaN give NaN), so a stretch needed a reset exactly when one of
+        // its outputs or its final states is not finite; it is then run again with the checks.
+        const float startIc1[2] = { st.ic1[0], st.ic1[1] };
+        const float startIc2[2] = { st.ic2[0], st.ic2[1] };
+        runRecursions<C> (mixed, band, low, count, n0, block, st, coeffs, ringStep);
 
+        int damaged = 0;
+        for (int i = 0; i < count * C; ++i)
+        {
+            const auto notch = mixed[i] - coeffs.k * band[i];
+            const auto high = notch - low[i];
+            const auto out = (k.hp * high + k.lp * low[i] + k.notch * notch) * k.outGain;
+            const bool fine = std::abs (out) <= largest;
+            filtered[i] = fine ? out : 0.0f;
+            damaged |= fine ? 0 : 1;
+        }
+        for (int c = 0; c < C; ++c)
+            damaged |= finite (st.ic1[c]) && finite (st.ic2[c]) ? 0 : 1;
+
+        if (damaged != 0)
+        {
             for (int c = 0; c < C; ++c)
             {
-                const auto out = coeffs.process (mixed[c][j], st.ic1[c], st.ic2[c], k.hp, k.lp, k.notch, k.outGain);
-                io[c][n] = finite (out) ? out : 0.0f;
+                st.ic1[c] = startIc1[c];
+                st.ic2[c] = startIc2[c];
+            }
+            for (int j = 0; j < count; ++j)
+                for (int c = 0; c < C; ++c)
+                {
+                    const auto out = coeffs.process (mixed[j * C + c], st.ic1[c], st.ic2[c], k.hp, k.lp, k.notch,
+                                                     k.outGain);
+                    io[c][n0 + j] = finite (out) ? out : 0.0f;
+                }
+        }
+        else
+        {
+            for (int c = 0; c < C; ++c)
+            {
+                float* __restrict out = io[c] + n0;
+                for (int j = 0; j < count; ++j)
+                    out[j] = filtered[j * C + c];
             }
         }
 

@@ -1,7 +1,8 @@
 // DelayProcessor against the plain per-sample reference over a scripted session that passes
 // through every feature: parameter moves, tempo changes, lock on and off, ping-pong before and
 // during a lock, saturation, ring modulation, both echo modes, ducking from the sidechain, a
-// moving filter envelope, bypass and muting, with damaged input samples along the way.
+// moving filter envelope, bypass and muting, with damaged input samples along the way and an
+// input burst that overflows the output filter.
 // The engine may only hoist what cannot change the result, so the outputs must be equal sample
 // for sample (== on floats: the only freedom left is the sign of an exact zero).
 #include "EngineHarness.h"
@@ -21,6 +22,7 @@ struct Step
     double seconds;
     std::function<void (reference::Settings&)> change;
     std::optional<double> tempo = std::nullopt;
+    bool overload = false; // a burst of huge input 0.1 s in, enough to overflow the output filter
 };
 
 std::vector<Step> session()
@@ -50,6 +52,7 @@ std::vector<Step> session()
         { 0.2, [] (S& s) { s.sync = false; s.delayMs = 1.0f; s.width = 1.3f; } },      // very short delays
         { 0.2, [] (S& s) { s.delayMs = 1.7f; s.pingPong = false; } },
         { 0.3, [] (S& s) { s.delayMs = 333.3f; s.feedback = 0.5f; s.outGain = 3.0f; } },
+        { 0.3, [] (S& s) { s.mix = 0.5f; s.outGain = 18.0f; }, std::nullopt, true },
     };
 }
 
@@ -101,6 +104,7 @@ void runSession (const Case& k)
         apply (*rig, settings);
         rig.head.bpm = step.tempo;
         const auto end = position + static_cast<std::int64_t> (step.seconds * k.rate);
+        const auto overloadFrom = position + static_cast<std::int64_t> (0.1 * k.rate);
         while (position < end)
         {
             const int n = static_cast<int> (std::min<std::int64_t> (k.blockSizes[blockIndex++ % k.blockSizes.size()],
@@ -110,6 +114,9 @@ void runSession (const Case& k)
             {
                 for (int c = 0; c < C; ++c)
                     mine[(size_t) c][(size_t) i] = source.main (position + i, c);
+                if (const auto o = position + i - overloadFrom; step.overload && o >= 0 && o < 40)
+                    for (int c = 0; c < C; ++c)
+                        mine[(size_t) c][(size_t) i] = o % 2 == 0 ? 1.0e38f : -1.0e38f;
                 const auto s = source.side (position + i);
                 side[0][(size_t) i] = s;
                 side[1][(size_t) i] = -0.7f * s;
