@@ -442,17 +442,17 @@ Rgba shade (const Hit& hit, Vec view, const Options& options, double visibility)
         const auto ripple = 0.003 * std::sin (630.0 * rho) + 0.002 * std::sin (290.0 * rho);
         const auto nn = normalise ({ n.x + ripple * (p.x / m), n.y + ripple * (p.y / m), n.z + ripple * 0.0 });
         const auto base = 0.62 + 0.2 * std::exp (-square ((p.x + 0.19 + 0.58 * p.y) / 0.29)) - 0.13 * (p.y + 0.1) + 0.06 * p.x;
-        const auto spec = power (clamp01 (dot (nn, half)), 24);
+        const auto specular = power (clamp01 (dot (nn, half)), 24);
         const auto ry = 2.0 * dot (nn, view) * nn.y - view.y;
         const auto l = clamp01 (0.015 * ry + 0.038 * noise + 0.002 * std::sin (890.0 * rho) + 0.001 * std::sin (470.0 * rho)
-                                + 0.1 * spec + base - 0.09 * std::exp (-square ((rho - 0.535) / 0.013)));
+                                + 0.1 * specular + base - 0.09 * std::exp (-square ((rho - 0.535) / 0.013)));
         return { 0.965 * l, 0.992 * l, l, 1.0 };
     }
 
     const auto dL = clamp01 (dot (n, light));
     const auto dF = clamp01 (dot (n, fillLight));
-    const auto spec = power (clamp01 (dot (n, half)), 40);
-    auto lum = (0.42 * visibility + 0.58) * (0.066 + 0.035 * dF) + visibility * (0.09 * spec + 0.091 * dL);
+    const auto specular = power (clamp01 (dot (n, half)), 40);
+    auto lum = (0.42 * visibility + 0.58) * (0.066 + 0.035 * dF) + visibility * (0.09 * specular + 0.091 * dL);
 
     if (bandActive)
         lum += w * (-0.021) * power (0.5 - 0.5 * std::cos (a), 8);

@@ -200,9 +200,9 @@ juce::Image renderFrame (const std::vector<SculptedTimeKnob::Cell>& map, int n, 
                     nz /= length;
 
                     const auto dL = clamp01 (ny * 0.7893522173763263 + nz * 0.6139406135149204);
-                    const auto spec = power (clamp01 (ny * 0.43935144615960897 + nz * 0.8983152602274216), 40);
+                    const auto specular = power (clamp01 (ny * 0.43935144615960897 + nz * 0.8983152602274216), 40);
                     const auto dF = clamp01 (nx * 0.21223817998900446 + ny * -0.5518192679714116 + nz * 0.806505083958217);
-                    auto lum = (0.066 + 0.035 * dF) * (0.42 * sv + 0.58) + sv * (0.091 * dL + 0.09 * spec);
+                    auto lum = (0.066 + 0.035 * dF) * (0.42 * sv + 0.58) + sv * (0.091 * dL + 0.09 * specular);
 
                     const auto u = warped (mx, my, std::hypot (mx, my), quick);
                     lum += -0.019 * std::exp (-square ((u - 0.637) / 0.015));
