@@ -44,7 +44,7 @@ void GraphiteKnobLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y,
         g.setOpacity (1.0f);
         g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
         const auto side = frameSideFor (width, height);
-        const auto& frame = bank->frameForAngle ((double) angle);
+        const auto frame = bank->frameForAngle ((double) angle);
         g.drawImage (frame, juce::Rectangle<float> (side, side).withCentre (box.centre), juce::RectanglePlacement::stretchToFit, false);
     }
 

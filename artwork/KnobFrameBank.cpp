@@ -48,11 +48,10 @@ juce::Image renderRaster (const Raster& raster, int index)
 }
 } // namespace
 
-FrameBank::FrameBank (Options optionsToUse, int sizeToUse)
+FrameBank::FrameBank (Options optionsToUse, int sizeToUse, int keptFrames)
     : options (optionsToUse),
       size (clampSize (sizeToUse)),
-      frames ((size_t) frameCount),
-      once (new std::once_flag[(size_t) frameCount])
+      frames (frameCount, keptFrames, [this] (int index) { return render (index); })
 {
     // Fluted banks turn their geometry, so each frame traces its own raster.
     if (options.fluted)
@@ -98,15 +97,9 @@ FrameBank::FrameBank (Options optionsToUse, int sizeToUse)
     moving.shrink_to_fit();
 }
 
-const juce::Image& FrameBank::frame (int index) const
+juce::Image FrameBank::frame (int index) const
 {
-    const auto i = (size_t) std::clamp (index, 0, frameCount - 1);
-    std::call_once (once[i], [&]
-    {
-        frames[i] = render ((int) i);
-        ++rendered;
-    });
-    return frames[i];
+    return frames.get (std::clamp (index, 0, frameCount - 1));
 }
 
 juce::Image FrameBank::render (int index) const
@@ -131,9 +124,8 @@ juce::Image FrameBank::render (int index) const
 
 size_t FrameBank::residentBytes() const
 {
-    const auto frameBytes = (size_t) size * (size_t) size * 4;
-    return (size_t) rendered.load() * frameBytes + (still.isValid() ? frameBytes : 0)
-           + moving.capacity() * sizeof (MovingPixel);
+    const auto stillBytes = still.isValid() ? (size_t) size * (size_t) size * 4 : 0;
+    return frames.keptBytes() + stillBytes + moving.capacity() * sizeof (MovingPixel);
 }
 
 juce::Image renderFramePlain (const Raster& raster, int index)

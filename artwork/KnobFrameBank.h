@@ -1,35 +1,35 @@
 #pragma once
 
+#include "artwork/FrameCache.h"
 #include "artwork/KnobRayTracer.h"
-
-#include <atomic>
-#include <memory>
-#include <mutex>
 
 namespace vuvazod::knob
 {
-// The 241 pre-rotated frames of one knob. Frames are rendered on first use, each exactly once even
-// when several threads ask at the same time, and kept. Only the pixels that a rotation can change
+// The 241 pre-rotated frames of one knob. Frames are rendered on use, once even when several
+// threads ask at the same time, and the last `keptFrames` used are kept (see FrameCache). Only the pixels that a rotation can change
 // (knurl band and indicator marks) are recomputed per frame; all other pixels come from one shared
 // picture, so every frame is identical to renderFramePlain.
 class FrameBank
 {
 public:
-    FrameBank (Options, int size);
+    FrameBank (Options, int size, int keptFrames = tolve::artwork::keptFramesPerBank);
 
     FrameBank (const FrameBank&) = delete;
     FrameBank& operator= (const FrameBank&) = delete;
 
     // Frame i (clamped to 0..240): the knob turned by frameAngle (i).
-    const juce::Image& frame (int index) const;
+    juce::Image frame (int index) const;
 
     // The frame for a knob angle in radians, by frameIndexForAngle.
-    const juce::Image& frameForAngle (double angle) const { return frame (frameIndexForAngle (angle)); }
+    juce::Image frameForAngle (double angle) const { return frame (frameIndexForAngle (angle)); }
 
     int frameSize() const { return size; }
-    int renderedFrames() const { return rendered.load(); }
+    // Frames rendered so far, counting each render again after its frame was dropped.
+    int renderedFrames() const { return frames.renders(); }
+    int keptFrames() const { return frames.keptFrames(); }
+    int frameCapacity() const { return frames.capacity(); }
 
-    // Bytes kept by the bank: rendered frames, the shared picture and the per-frame samples.
+    // Bytes kept by the bank: kept frames, the shared picture and the per-frame samples.
     size_t residentBytes() const;
 
     static int clampSize (int size) { return std::clamp (size, 32, 384); }
@@ -47,10 +47,7 @@ private:
     int size;
     juce::Image still;
     std::vector<MovingPixel> moving;
-
-    mutable std::vector<juce::Image> frames;
-    mutable std::unique_ptr<std::once_flag[]> once;
-    mutable std::atomic<int> rendered { 0 };
+    tolve::artwork::FrameCache frames;
 };
 
 // The straightforward render of one frame from a raster: every pixel through Raster::pixel.

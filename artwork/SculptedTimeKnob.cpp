@@ -244,36 +244,27 @@ juce::Image renderFrame (const std::vector<SculptedTimeKnob::Cell>& map, int n, 
 }
 } // namespace
 
-SculptedTimeKnob::SculptedTimeKnob (int sizeToUse)
+SculptedTimeKnob::SculptedTimeKnob (int sizeToUse, int keptFrames)
     : size (clampSize (sizeToUse)),
       map (buildMapFast()),
       covered (coveredPixels (size)),
-      frames ((size_t) vuvazod::knob::frameCount),
-      once (new std::once_flag[(size_t) vuvazod::knob::frameCount])
+      frames (vuvazod::knob::frameCount, keptFrames, [this] (int index) { return renderFrame (map, size, index, &covered); })
 {
 }
 
-const juce::Image& SculptedTimeKnob::frame (int index) const
+juce::Image SculptedTimeKnob::frame (int index) const
 {
-    const auto i = (size_t) std::clamp (index, 0, vuvazod::knob::frameCount - 1);
-    std::call_once (once[i], [&]
-    {
-        frames[i] = renderFrame (map, size, (int) i, &covered);
-        // Every frame is rendered once; after the last one the map is no longer needed.
-        if (++rendered == vuvazod::knob::frameCount)
-            std::vector<Cell>().swap (map);
-    });
-    return frames[i];
+    return frames.get (std::clamp (index, 0, vuvazod::knob::frameCount - 1));
 }
 
-const juce::Image& SculptedTimeKnob::frameForAngle (double angle) const
+juce::Image SculptedTimeKnob::frameForAngle (double angle) const
 {
     return frame (vuvazod::knob::frameIndexForAngle (angle));
 }
 
 size_t SculptedTimeKnob::residentBytes() const
 {
-    return (size_t) rendered.load() * (size_t) size * (size_t) size * 4 + map.capacity() * sizeof (Cell) + covered.size();
+    return frames.keptBytes() + map.capacity() * sizeof (Cell) + covered.size();
 }
 
 double SculptedTimeKnob::height (double x, double y) { return heightOf (x, y, false); }

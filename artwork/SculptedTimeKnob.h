@@ -1,30 +1,33 @@
 #pragma once
 
-#include <juce_graphics/juce_graphics.h>
+#include "artwork/FrameCache.h"
 
-#include <atomic>
 #include <cstdint>
-#include <memory>
-#include <mutex>
 #include <vector>
 
 namespace skin::graphite
 {
 // The large time knob: a scalloped height field lit from the top, with a light indicator line.
 // Like the ray-traced banks it holds 241 frames, frame i turned by (i * 1.5 - 180) degrees; frames
-// are rendered on first use (once each, thread-safe) from a normal map built in the constructor.
+// are rendered on use from a normal map built in the constructor, and the last `keptFrames` used
+// are kept (see FrameCache).
 class SculptedTimeKnob
 {
 public:
-    explicit SculptedTimeKnob (int size);
+    explicit SculptedTimeKnob (int size, int keptFrames = tolve::artwork::keptFramesPerBank);
 
     SculptedTimeKnob (const SculptedTimeKnob&) = delete;
     SculptedTimeKnob& operator= (const SculptedTimeKnob&) = delete;
 
-    const juce::Image& frame (int index) const;
-    const juce::Image& frameForAngle (double angle) const;
+    juce::Image frame (int index) const;
+    juce::Image frameForAngle (double angle) const;
 
     int frameSize() const { return size; }
+    int renderedFrames() const { return frames.renders(); }
+    int keptFrames() const { return frames.keptFrames(); }
+    int frameCapacity() const { return frames.capacity(); }
+
+    // Bytes kept: kept frames, the normal map and the coverage mask.
     size_t residentBytes() const;
 
     static int clampSize (int size) { return std::clamp (size, 64, 384); }
@@ -46,10 +49,8 @@ public:
 
 private:
     int size;
-    mutable std::vector<Cell> map;
+    std::vector<Cell> map;
     std::vector<std::uint8_t> covered;
-    mutable std::vector<juce::Image> frames;
-    mutable std::unique_ptr<std::once_flag[]> once;
-    mutable std::atomic<int> rendered { 0 };
+    tolve::artwork::FrameCache frames;
 };
 } // namespace skin::graphite

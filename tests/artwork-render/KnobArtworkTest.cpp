@@ -1,7 +1,10 @@
 #include "ImageCompare.h"
 
+#include "artwork/GradualPanelSwell.h"
 #include "artwork/GraphiteArtwork.h"
+#include "artwork/ProceduralMaterials.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace knob = vuvazod::knob;
@@ -25,9 +28,9 @@ TEST (SculptedBank, IndicatorTurnsWithTheKnob)
     const auto c = n / 2;
     const auto mark = (int) std::lround (0.85 * (n / 2) / 1.29);
 
-    const auto& up = bank->frame (120);
+    const auto up = bank->frame (120);
     EXPECT_GT (brightness (up, c, c - mark), 2.0f * brightness (up, c + mark, c));
-    const auto& right = bank->frame (180);
+    const auto right = bank->frame (180);
     EXPECT_GT (brightness (right, c + mark, c), 2.0f * brightness (right, c, c - mark));
 }
 
@@ -35,7 +38,7 @@ TEST (SculptedBank, IndicatorTurnsWithTheKnob)
 // share of its sub-samples inside.
 TEST (SculptedBank, EdgePixelsCarryTheirShareOfSubSamples)
 {
-    const auto& frame = skin::graphite::main()->frame (31);
+    const auto frame = skin::graphite::main()->frame (31);
     const auto n = frame.getWidth();
     int edges = 0;
     for (int r = 0; r < n; ++r)
@@ -60,6 +63,52 @@ TEST (SculptedBank, SizesAreClamped)
     const SculptedTimeKnob big (1000);
     EXPECT_EQ (big.frameSize(), 384);
     EXPECT_EQ (big.frame (240).getHeight(), 384);
+}
+
+// Turning every knob through its whole range keeps at most the capped number of frames per bank,
+// so the banks and the still pictures stay under 40 MB; a frame dropped on the way comes back bit
+// for bit as the plain render.
+TEST (KnobBanks, FullSweepStaysUnderTheMemoryCapAndRerendersExactly)
+{
+    const knob::FrameBank standard (skin::graphite::standardKnobOptions(), skin::graphite::standardSize);
+    const SculptedTimeKnob main (skin::graphite::mainSize);
+    const auto cap = tolve::artwork::keptFramesPerBank;
+    ASSERT_EQ (standard.frameCapacity(), cap);
+    ASSERT_EQ (main.frameCapacity(), cap);
+
+    auto bytes = [] (const juce::Image& image) { return (size_t) image.getWidth() * (size_t) image.getHeight() * 4; };
+    const auto stills = bytes (skin::graphite::panelShadow (false)) + bytes (skin::graphite::panelShadow (true))
+                        + bytes (tolve::makeSwitchCharcoalMaterial()) + bytes (tolve::makeVerticalSwitchMaterial())
+                        + bytes (tolve::makeTimeTactileMaterial()) + bytes (skin::GradualPanelSwell::make (43.8f, 68.0f));
+    constexpr size_t limit = 40u * 1024u * 1024u;
+
+    for (int i = 0; i < knob::frameCount; ++i)
+    {
+        standard.frame (i);
+        main.frame (knob::frameCount - 1 - i);
+        const auto kept = std::min (i + 1, cap);
+        ASSERT_EQ (standard.keptFrames(), kept) << "frame " << i;
+        ASSERT_EQ (main.keptFrames(), kept) << "frame " << i;
+        ASSERT_LT (standard.residentBytes() + main.residentBytes() + stills, limit) << "frame " << i;
+    }
+    EXPECT_EQ (standard.renderedFrames(), knob::frameCount);
+    EXPECT_EQ (main.renderedFrames(), knob::frameCount);
+
+    // The most recent frames are still kept; the first ones of the sweep were dropped.
+    standard.frame (knob::frameCount - 1);
+    main.frame (0);
+    EXPECT_EQ (standard.renderedFrames(), knob::frameCount);
+    EXPECT_EQ (main.renderedFrames(), knob::frameCount);
+
+    const auto standardAgain = standard.frame (3);
+    const auto mainAgain = main.frame (knob::frameCount - 4);
+    EXPECT_EQ (standard.renderedFrames(), knob::frameCount + 1);
+    EXPECT_EQ (main.renderedFrames(), knob::frameCount + 1);
+    EXPECT_EQ (standard.keptFrames(), cap);
+
+    const knob::Raster plain (skin::graphite::standardSize, skin::graphite::standardKnobOptions(), knob::Tracing::plain);
+    EXPECT_TRUE (samePixels (standardAgain, knob::renderFramePlain (plain, 3)));
+    EXPECT_TRUE (samePixels (mainAgain, SculptedTimeKnob::renderPlain (skin::graphite::mainSize, { knob::frameCount - 4 }).front()));
 }
 
 TEST (PanelShadows, MatchThePlainRenderAndFallBelowTheKnob)

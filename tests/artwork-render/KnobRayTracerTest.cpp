@@ -141,7 +141,7 @@ TEST (StandardBank, MarksPointWhereTheKnobIsTurnedAndCornersAreClear)
     const auto unit = (n / 2) / 1.29; // pixels per model unit
     const auto line = (int) std::lround (0.5 * unit), skirt = (int) std::lround (0.88 * unit);
 
-    const auto& up = bank->frame (120);
+    const auto up = bank->frame (120);
     EXPECT_LT (brightness (up, c, c - line), 0.5f * brightness (up, c + line, c)) << "dark line up";
     EXPECT_GT (brightness (up, c, c - skirt), 3.0f * brightness (up, c + skirt, c)) << "painted line up";
 

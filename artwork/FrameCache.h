@@ -1,0 +1,59 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <vector>
+
+namespace tolve::artwork
+{
+// Frames a knob bank keeps by default. With the editor's two banks (192 and 256 pixels) that is
+// about 12.5 MB of frames at most, which keeps all knob artwork under 40 MB, and it leaves room
+// for every knob of the panel at its own angle plus a sweep's recent frames.
+constexpr int keptFramesPerBank = 32;
+
+// Keeps at most `capacity` rendered frames of a bank, dropping the least recently used one when
+// a new frame needs room. A frame is rendered outside the lock, and only once however many threads
+// ask for it at the same time; rendering must be deterministic, since a dropped frame is rendered
+// again on its next use. Frames are handed out by value: whoever holds one keeps it alive.
+class FrameCache
+{
+public:
+    using Render = std::function<juce::Image (int)>;
+
+    FrameCache (int frameCount, int capacity, Render);
+
+    FrameCache (const FrameCache&) = delete;
+    FrameCache& operator= (const FrameCache&) = delete;
+
+    // Frame `index` (0 <= index < frameCount), rendered now if it is not kept.
+    juce::Image get (int index) const;
+
+    int capacity() const { return maxKept; }
+    int keptFrames() const;
+    int renders() const;
+    size_t keptBytes() const;
+
+private:
+    struct Slot
+    {
+        juce::Image image;
+        std::uint64_t lastUse = 0;
+        bool rendering = false;
+    };
+
+    void dropLeastRecentlyUsed (size_t keep) const;
+
+    int maxKept;
+    Render render;
+    mutable std::mutex lock;
+    mutable std::condition_variable rendered;
+    mutable std::vector<Slot> slots;
+    mutable std::uint64_t useClock = 0;
+    mutable int kept = 0;
+    mutable int renderCount = 0;
+};
+} // namespace tolve::artwork
