@@ -10,11 +10,6 @@
 
 namespace tolve::artwork
 {
-// Frames a knob bank keeps by default. With the editor's two banks (192 and 256 pixels) that is
-// about 12.5 MB of frames at most, which keeps all knob artwork under 40 MB, and it leaves room
-// for every knob of the panel at its own angle plus a sweep's recent frames.
-constexpr int keptFramesPerBank = 32;
-
 // Keeps at most `capacity` rendered frames of a bank, dropping the least recently used one when
 // a new frame needs room. A frame is rendered outside the lock, and only once however many threads
 // ask for it at the same time; rendering must be deterministic, since a dropped frame is rendered

@@ -12,7 +12,11 @@ namespace vuvazod::knob
 class FrameBank
 {
 public:
-    FrameBank (Options, int size, int keptFrames = tolve::artwork::keptFramesPerBank);
+    // 32 kept frames of 192 pixels are 4.5 MB: room for every small knob of the panel at its own
+    // angle plus a turn's recent frames. A dropped frame renders again in about 2 ms.
+    static constexpr int defaultKeptFrames = 32;
+
+    FrameBank (Options, int size, int keptFrames = defaultKeptFrames);
 
     FrameBank (const FrameBank&) = delete;
     FrameBank& operator= (const FrameBank&) = delete;

@@ -14,7 +14,11 @@ namespace skin::graphite
 class SculptedTimeKnob
 {
 public:
-    explicit SculptedTimeKnob (int size, int keptFrames = tolve::artwork::keptFramesPerBank);
+    // A frame takes some 15-30 ms to render, so this bank keeps more than the small knobs' (48
+    // frames of 256 pixels, 12 MB, 72 degrees of turn) within the artwork's 40 MB.
+    static constexpr int defaultKeptFrames = 48;
+
+    explicit SculptedTimeKnob (int size, int keptFrames = defaultKeptFrames);
 
     SculptedTimeKnob (const SculptedTimeKnob&) = delete;
     SculptedTimeKnob& operator= (const SculptedTimeKnob&) = delete;

@@ -72,23 +72,21 @@ TEST (KnobBanks, FullSweepStaysUnderTheMemoryCapAndRerendersExactly)
 {
     const knob::FrameBank standard (skin::graphite::standardKnobOptions(), skin::graphite::standardSize);
     const SculptedTimeKnob main (skin::graphite::mainSize);
-    const auto cap = tolve::artwork::keptFramesPerBank;
-    ASSERT_EQ (standard.frameCapacity(), cap);
-    ASSERT_EQ (main.frameCapacity(), cap);
+    ASSERT_EQ (standard.frameCapacity(), knob::FrameBank::defaultKeptFrames);
+    ASSERT_EQ (main.frameCapacity(), SculptedTimeKnob::defaultKeptFrames);
 
     auto bytes = [] (const juce::Image& image) { return (size_t) image.getWidth() * (size_t) image.getHeight() * 4; };
     const auto stills = bytes (skin::graphite::panelShadow (false)) + bytes (skin::graphite::panelShadow (true))
                         + bytes (tolve::makeSwitchCharcoalMaterial()) + bytes (tolve::makeVerticalSwitchMaterial())
                         + bytes (tolve::makeTimeTactileMaterial()) + bytes (skin::GradualPanelSwell::make (43.8f, 68.0f));
-    constexpr size_t limit = 40u * 1024u * 1024u;
+    constexpr size_t limit = 40'000'000;
 
     for (int i = 0; i < knob::frameCount; ++i)
     {
         standard.frame (i);
         main.frame (knob::frameCount - 1 - i);
-        const auto kept = std::min (i + 1, cap);
-        ASSERT_EQ (standard.keptFrames(), kept) << "frame " << i;
-        ASSERT_EQ (main.keptFrames(), kept) << "frame " << i;
+        ASSERT_EQ (standard.keptFrames(), std::min (i + 1, standard.frameCapacity())) << "frame " << i;
+        ASSERT_EQ (main.keptFrames(), std::min (i + 1, main.frameCapacity())) << "frame " << i;
         ASSERT_LT (standard.residentBytes() + main.residentBytes() + stills, limit) << "frame " << i;
     }
     EXPECT_EQ (standard.renderedFrames(), knob::frameCount);
@@ -104,7 +102,7 @@ TEST (KnobBanks, FullSweepStaysUnderTheMemoryCapAndRerendersExactly)
     const auto mainAgain = main.frame (knob::frameCount - 4);
     EXPECT_EQ (standard.renderedFrames(), knob::frameCount + 1);
     EXPECT_EQ (main.renderedFrames(), knob::frameCount + 1);
-    EXPECT_EQ (standard.keptFrames(), cap);
+    EXPECT_EQ (standard.keptFrames(), standard.frameCapacity());
 
     const knob::Raster plain (skin::graphite::standardSize, skin::graphite::standardKnobOptions(), knob::Tracing::plain);
     EXPECT_TRUE (samePixels (standardAgain, knob::renderFramePlain (plain, 3)));

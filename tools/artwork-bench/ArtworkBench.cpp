@@ -1,6 +1,8 @@
 // Measures, from cold caches, the wall time and the resident bytes of every piece of artwork the
 // editor's first paint needs, then the straightforward full render of all of it, and checks that
-// every pixel of every frame, shadow and material agrees with that render.
+// every pixel of every frame, shadow and material agrees with that render. A sweep of both knobs
+// through their whole range measures the time to render a frame again after it was dropped, and
+// the resident bytes the kept frames leave.
 //
 // Usage: tolve-artwork-bench [runs]   (default 5 runs of the first-paint measurement)
 
@@ -158,6 +160,35 @@ int main (int argc, char* argv[])
     std::printf ("first paint CPU time (all threads), best %.1f ms, worst %.1f ms\n", cpuTimes.front() * 1e3, cpuTimes.back() * 1e3);
     std::printf ("resident artwork after first paint: %.2f MB\n", art.residentBytes() / (1024.0 * 1024.0));
 
+    // Both knobs turned through their whole range, as a slow drag does: every frame not kept is
+    // rendered, and the bank drops the least recently used ones.
+    auto sweep = [] (auto& bank, const char* what)
+    {
+        double total = 0.0, worst = 0.0, cpu = 0.0;
+        int renders = 0;
+        for (int i = 0; i < vuvazod::knob::frameCount; ++i)
+        {
+            const auto before = bank.renderedFrames();
+            const auto frameStart = Clock::now();
+            const auto cpuStart = std::clock();
+            bank.frame (i);
+            const auto seconds = secondsSince (frameStart);
+            if (bank.renderedFrames() != before)
+            {
+                total += seconds;
+                cpu += (double) (std::clock() - cpuStart) / CLOCKS_PER_SEC;
+                worst = std::max (worst, seconds);
+                ++renders;
+            }
+        }
+        const auto per = [&] (double sum) { return renders > 0 ? sum * 1e3 / renders : 0.0; };
+        std::printf ("sweep of the %s knob (%d frames kept): %d frames rendered, mean %.2f ms (CPU %.2f ms), worst %.2f ms each\n",
+                     what, bank.frameCapacity(), renders, per (total), per (cpu), worst * 1e3);
+    };
+    sweep (*art.standard, "standard");
+    sweep (*art.main, "time");
+    std::printf ("resident artwork after a full sweep: %.2f MB\n", art.residentBytes() / (1024.0 * 1024.0));
+
     // The straightforward full render: plain tracing, every frame, one thread.
     start = Clock::now();
     const auto plainCpuStart = std::clock();
@@ -198,6 +229,6 @@ int main (int argc, char* argv[])
     mismatches += samePixels (art.tactile, plainTactile) ? 0 : 1;
     mismatches += samePixels (art.swell, plainSwell) ? 0 : 1;
     std::printf ("all 482 frames and 6 images compared with the full render: %d differ\n", mismatches);
-    std::printf ("resident artwork with every frame rendered: %.2f MB\n", art.residentBytes() / (1024.0 * 1024.0));
+    std::printf ("resident artwork after comparing every frame: %.2f MB\n", art.residentBytes() / (1024.0 * 1024.0));
     return mismatches == 0 ? 0 : 1;
 }
