@@ -55,8 +55,9 @@ struct PresetFixture
     }
 
     juce::ScopedJuceInitialiser_GUI juce;
+    // Unique per fixture: ctest runs the cases of one binary as parallel processes.
     juce::File root = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                          .getNonexistentChildFile ("tolve-presets-test", "");
+                          .getChildFile ("tolve-presets-test-" + juce::Uuid().toString());
     DelayProcessor processor;
 };
 
