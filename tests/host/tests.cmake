@@ -12,5 +12,6 @@ target_include_directories(tolve_host_tests PRIVATE ${CMAKE_SOURCE_DIR})
 target_link_libraries(tolve_host_tests PRIVATE GTest::gtest ${CMAKE_DL_LIBS})
 set_source_files_properties(${host_test_sources} TARGET_DIRECTORY tolve_host_tests
     PROPERTIES COMPILE_OPTIONS "${TOLVE_WARNING_FLAGS}")
-gtest_discover_tests(tolve_host_tests CROSSCOMPILING_EMULATOR "${TOLVE_DISPLAY_LAUNCHER}" DISCOVERY_TIMEOUT 120
+set_target_properties(tolve_host_tests PROPERTIES CROSSCOMPILING_EMULATOR ${TOLVE_DISPLAY_LAUNCHER})
+gtest_discover_tests(tolve_host_tests DISCOVERY_TIMEOUT 120
     PROPERTIES LABELS "tolve_host_tests")
