@@ -82,6 +82,22 @@ juce::String decodeStateDocument (const void* data, size_t size)
     return textFromUtf8 (text, size);
 }
 
+// XML forbids an attribute twice in one element, but the reader keeps both, and a value tree
+// made from such an element holds both too: which one counts then depends on who reads it.
+static bool hasRepeatedAttribute (const juce::XmlElement& element)
+{
+    const int count = element.getNumAttributes();
+    for (int i = 0; i < count; ++i)
+        for (int j = i + 1; j < count; ++j)
+            if (element.getAttributeName (i) == element.getAttributeName (j))
+                return true;
+
+    for (const auto* child : element.getChildIterator())
+        if (hasRepeatedAttribute (*child))
+            return true;
+    return false;
+}
+
 std::unique_ptr<juce::XmlElement> parseStateDocument (const juce::String& text)
 {
     // The reader accepts a document that stops inside a tag or a closing tag without complaint;
@@ -91,7 +107,7 @@ std::unique_ptr<juce::XmlElement> parseStateDocument (const juce::String& text)
 
     juce::XmlDocument document (text);
     auto root = document.getDocumentElement();
-    if (document.getLastParseError().isNotEmpty())
+    if (document.getLastParseError().isNotEmpty() || root == nullptr || hasRepeatedAttribute (*root))
         return nullptr;
     return root;
 }

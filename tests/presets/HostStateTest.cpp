@@ -146,6 +146,8 @@ TEST (HostState, UnreadableStatesChangeNothing)
         { "document type", wrap ("<!DOCTYPE PARAMS [<!ENTITY a \"&a;\">]><PARAMS><PARAM id=\"mix\" value=\"&a;\"/></PARAMS>") },
         { "processing instruction inside", wrap ("<PARAMS><?x?>a<PARAM id=\"mix\" value=\"0.1\"/></PARAMS>") },
         { "deep nesting", wrap ("<PARAMS>" + juce::String::repeatedString ("<a>", 5000) + "</PARAMS>") },
+        // Once the unreadable first value was dropped, the second reached the framework's reader.
+        { "value twice in one element", wrap ("<PARAMS><PARAM id=\"mix\" value=\"0E\" value=\"-1e-99999999999\"/></PARAMS>") },
     };
 
     fx.setPlain (id::mix, 0.66f);

@@ -141,6 +141,7 @@ TEST (PresetFiles, BadPresetFilesAreRefusedWholeAndChangeNothing)
         { "PARAM without value", presetXml ({ { id::feedback, "0.9" } }).replace ("</PARAMS>", "<PARAM id=\"mix\"/></PARAMS>") },
         { "lock without value", presetXml ({ { id::feedback, "0.9" } }).replace ("</PARAMS>", "<PARAM id=\"lock\"/></PARAMS>") },
         { "trailing letters", presetXml ({ { id::feedback, "0.9" }, { id::mix, "0.5abc" } }) },
+        { "value twice in one element", presetXml ({ { id::mix, "0.5" } }).replace ("value=\"0.5\"", "value=\"0.5\" value=\"0.7\"") },
         { "not a number", presetXml ({ { id::mix, "loud" } }) },
         { "lock not a number", presetXml ({ { id::lock, "on" } }) },
         { "NaN", presetXml ({ { id::mix, "nan" } }) },
