@@ -2,6 +2,41 @@
 
 namespace tolve
 {
+// A character reference must name a character XML allows. The framework's reader makes a
+// string of whatever number it is given, and reads an entity's text again as markup when it
+// starts with '<', past the end of that text.
+static bool isAllowedCharacterReference (juce::String::CharPointerType p)
+{
+    p += 2; // "&#"
+    const bool hex = *p == 'x' || *p == 'X';
+    if (hex)
+        ++p;
+
+    juce::uint32 value = 0;
+    int digits = 0;
+    for (;; ++p)
+    {
+        const auto c = *p;
+        int digit = -1;
+        if (c >= '0' && c <= '9')
+            digit = static_cast<int> (c - '0');
+        else if (hex && c >= 'a' && c <= 'f')
+            digit = static_cast<int> (c - 'a') + 10;
+        else if (hex && c >= 'A' && c <= 'F')
+            digit = static_cast<int> (c - 'A') + 10;
+        if (digit < 0)
+            break;
+        if (++digits > 8)
+            return false;
+        value = value * (hex ? 16u : 10u) + static_cast<juce::uint32> (digit);
+    }
+
+    if (digits == 0 || *p != ';')
+        return false;
+    return value == 0x9 || value == 0xa || value == 0xd || (value >= 0x20 && value <= 0xd7ff)
+        || (value >= 0xe000 && value <= 0xfffd) || (value >= 0x10000 && value <= 0x10ffff);
+}
+
 bool isPlausibleStateText (const juce::String& text)
 {
     if (text.getNumBytesAsUTF8() > maxStateDocumentBytes)
@@ -10,6 +45,8 @@ bool isPlausibleStateText (const juce::String& text)
     int markup = 0;
     for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
     {
+        if (*p == '&' && *(p + 1) == '#' && ! isAllowedCharacterReference (p))
+            return false;
         if (*p != '<')
             continue;
         if (++markup > maxStateDocumentMarkup)

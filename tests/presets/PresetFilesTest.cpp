@@ -141,6 +141,8 @@ TEST (PresetFiles, BadPresetFilesAreRefusedWholeAndChangeNothing)
         { "PARAM without value", presetXml ({ { id::feedback, "0.9" } }).replace ("</PARAMS>", "<PARAM id=\"mix\"/></PARAMS>") },
         { "lock without value", presetXml ({ { id::feedback, "0.9" } }).replace ("</PARAMS>", "<PARAM id=\"lock\"/></PARAMS>") },
         { "trailing letters", presetXml ({ { id::feedback, "0.9" }, { id::mix, "0.5abc" } }) },
+        { "character reference to no character", presetXml ({ { id::mix, "0.5" } }).replace ("Stored", "&#x241ccccc;") },
+        { "character reference without its end", presetXml ({ { id::mix, "0.5" } }).replace ("Stored", "&#x4c") },
         { "value twice in one element", presetXml ({ { id::mix, "0.5" } }).replace ("value=\"0.5\"", "value=\"0.5\" value=\"0.7\"") },
         { "not a number", presetXml ({ { id::mix, "loud" } }) },
         { "lock not a number", presetXml ({ { id::lock, "on" } }) },
@@ -225,7 +227,8 @@ TEST (PresetFiles, LoadingTakesValuesDefaultsAndTheFileName)
                                              { id::outGain, "-1e3" },
                                              { id::mix, "0000E1000000000000000" },
                                              { id::division, "2" },
-                                             { "retiredParameter", "7" } }));
+                                             { "retiredParameter", "7" } })
+                                    .replace ("Stored", "Caf&#233; &#x1F600;")); // as the writer escapes them
     ASSERT_TRUE (fx.processor.loadPreset (file));
 
     EXPECT_EQ (fx.name(), "Edge Cases"); // the file's name, not the stored one
