@@ -1,5 +1,7 @@
 #include "processor/StateDocument.h"
 
+#include <cstring>
+
 namespace tolve
 {
 // A character reference must name a character XML allows. The framework's reader makes a
@@ -37,6 +39,18 @@ static bool isAllowedCharacterReference (juce::String::CharPointerType p)
         || (value >= 0xe000 && value <= 0xfffd) || (value >= 0x10000 && value <= 0x10ffff);
 }
 
+// Without a document type only the five predefined entities exist. The framework's reader keeps
+// any other '&' up to the next ';' as text, and reads it again as markup when it starts with '<'.
+static bool isAllowedReference (juce::String::CharPointerType p)
+{
+    if (*(p + 1) == '#')
+        return isAllowedCharacterReference (p);
+    for (const auto* name : { "amp;", "lt;", "gt;", "quot;", "apos;" })
+        if (juce::CharPointer_ASCII (name).compareUpTo (p + 1, static_cast<int> (std::strlen (name))) == 0)
+            return true;
+    return false;
+}
+
 bool isPlausibleStateText (const juce::String& text)
 {
     if (text.getNumBytesAsUTF8() > maxStateDocumentBytes)
@@ -45,7 +59,7 @@ bool isPlausibleStateText (const juce::String& text)
     int markup = 0;
     for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
     {
-        if (*p == '&' && *(p + 1) == '#' && ! isAllowedCharacterReference (p))
+        if (*p == '&' && ! isAllowedReference (p))
             return false;
         if (*p != '<')
             continue;

@@ -143,6 +143,7 @@ TEST (PresetFiles, BadPresetFilesAreRefusedWholeAndChangeNothing)
         { "trailing letters", presetXml ({ { id::feedback, "0.9" }, { id::mix, "0.5abc" } }) },
         { "character reference to no character", presetXml ({ { id::mix, "0.5" } }).replace ("Stored", "&#x241ccccc;") },
         { "character reference without its end", presetXml ({ { id::mix, "0.5" } }).replace ("Stored", "&#x4c") },
+        { "bare ampersand before markup", presetXml ({ { id::mix, "0.5" } }).replace ("<PARAM ", "&<X/>;<PARAM ") },
         { "value twice in one element", presetXml ({ { id::mix, "0.5" } }).replace ("value=\"0.5\"", "value=\"0.5\" value=\"0.7\"") },
         { "not a number", presetXml ({ { id::mix, "loud" } }) },
         { "lock not a number", presetXml ({ { id::lock, "on" } }) },
