@@ -1,21 +1,18 @@
 #include "RenderOptions.h"
 
+#include "processor/NumberParsing.h"
+
 #include <cmath>
-#include <cstdlib>
 
 namespace render
 {
 std::optional<double> parseWholeNumber (const juce::String& text)
 {
-    const auto trimmed = text.trim();
-    if (trimmed.isEmpty())
+    // The system's one number reader, without a unit after the number.
+    const auto number = tolve::parseNumber (text);
+    if (! number.ok || number.suffix.isNotEmpty())
         return std::nullopt;
-    const auto utf8 = trimmed.toStdString();
-    char* end = nullptr;
-    const auto value = std::strtod (utf8.c_str(), &end);
-    if (end == utf8.c_str() || *end != '\0' || ! std::isfinite (value))
-        return std::nullopt;
-    return value;
+    return number.value;
 }
 
 juce::String usage()
