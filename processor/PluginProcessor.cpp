@@ -255,6 +255,7 @@ void DelayProcessor::prepareToPlay (double sampleRate, int)
     bufferLength = newLength;
     writePosition %= newLength;
     waveformCountdown = 0;
+    forgetWaveformPeaks();
     for (auto& peak : inputPeaks)
         peak.store (0.0f);
     for (auto& peak : outputPeaks)

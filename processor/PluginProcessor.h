@@ -83,6 +83,20 @@ public:
     std::atomic<std::int64_t> processedSamples { 0 };
     int waveformCountdown = 0;
 
+    // The column peaks of the last picture and where they were taken. The window of a loop
+    // stays put for a whole pass, so most pictures can reuse them: the engine's own writes since
+    // then (counted by processedSamples) tell whether any sampled point changed. Anything else
+    // that writes the loop buffer calls forgetWaveformPeaks().
+    struct WaveformPeaks
+    {
+        bool valid = false;
+        int start = 0, loopLength = 0, writePosition = 0;
+        std::int64_t processed = 0;
+        float peaks[tolve::WaveformSnapshot::numColumns] {};
+    };
+    WaveformPeaks lastWaveformPeaks;
+    void forgetWaveformPeaks() noexcept { lastWaveformPeaks.valid = false; }
+
     //==============================================================================
     kestrun::InputTrimDsp inputTrim;
     juce::UndoManager undoManager { 30000, 30 };

@@ -927,6 +927,29 @@ template void DelayProcessor::processSamples<1> (float* const*, int, BlockSetup&
 template void DelayProcessor::processSamples<2> (float* const*, int, BlockSetup&) noexcept;
 
 //==============================================================================
+namespace
+{
+// Whether the column peaks taken at `last` still hold for a window at `start` of `loop` samples:
+// the same window, and none of the engine's writes since (one per processed sample, moving on
+// from the write position then) landed inside it.
+template <typename Peaks>
+bool peaksStillHold (const Peaks& last, int start, int loop, std::int64_t processed, int writePosition,
+                     int length) noexcept
+{
+    if (! last.valid || start != last.start || loop != last.loopLength)
+        return false;
+    const auto written = processed - last.processed;
+    if (written <= 0 || written >= length)
+        return false;
+    const auto count = static_cast<int> (written);
+    if ((last.writePosition + count) % length != writePosition)
+        return false;
+    // Relative to the old write position the writes cover [0, count), the window [gap, gap + loop).
+    const auto gap = (start - last.writePosition + length) % length;
+    return gap >= count && gap + loop <= length;
+}
+} // namespace
+
 void DelayProcessor::publishWaveform() noexcept
 {
     auto& slot = waveformSlots[waveformWriteSlot];
@@ -936,49 +959,66 @@ void DelayProcessor::publishWaveform() noexcept
     loop = loop <= 0 ? 1 : std::min (loop, std::max (1, length - 2));
     slot.loopLength = loop;
 
-    const auto offset = static_cast<int> (processedSamples.load (std::memory_order_relaxed) % loop);
+    const auto processed = processedSamples.load (std::memory_order_relaxed);
+    const auto offset = static_cast<int> (processed % loop);
     slot.offset = offset;
 
     auto start = writePosition - offset - loop;
     while (start < 0)
         start += length;
 
-    const auto* left = loopBuffer.getReadPointer (0);
-    const auto* right = loopBuffer.getReadPointer (1);
-    const auto loop64 = static_cast<std::int64_t> (loop);
-
-    for (int i = 0; i < tolve::WaveformSnapshot::numColumns; ++i)
+    auto& last = lastWaveformPeaks;
+    constexpr auto columns = tolve::WaveformSnapshot::numColumns;
+    if (peaksStillHold (last, start, loop, processed, writePosition, length))
     {
-        const auto a = static_cast<int> ((2 * i * loop64) / 455);
-        auto b = static_cast<int> (((2 * i + 2) * loop64) / 455);
-        b = std::max (b, a + 1);
-        b = std::min (b, loop);
-        const int stride = std::max (1, (b - a) / 6);
-
-        float peak = 0.0f;
-        if (start + b <= length) // the column does not wrap
-        {
-            // Left and right in separate running maxima: the reads need not wait for each other.
-            float peakLeft = 0.0f, peakRight = 0.0f;
-            for (int j = start + a; j < start + b; j += stride)
-            {
-                peakLeft = std::max (peakLeft, std::abs (left[j]));
-                peakRight = std::max (peakRight, std::abs (right[j]));
-            }
-            peak = std::max (peakLeft, peakRight);
-        }
-        else
-        {
-            for (int j = a; j < b; j += stride)
-            {
-                auto index = start + j;
-                if (index >= length)
-                    index -= length;
-                peak = std::max (peak, std::max (std::abs (left[index]), std::abs (right[index])));
-            }
-        }
-        slot.peaks[i] = peak;
+        std::copy (last.peaks, last.peaks + columns, slot.peaks);
     }
+    else
+    {
+        const auto* left = loopBuffer.getReadPointer (0);
+        const auto* right = loopBuffer.getReadPointer (1);
+        const auto loop64 = static_cast<std::int64_t> (loop);
+
+        for (int i = 0; i < columns; ++i)
+        {
+            const auto a = static_cast<int> ((2 * i * loop64) / 455);
+            auto b = static_cast<int> (((2 * i + 2) * loop64) / 455);
+            b = std::max (b, a + 1);
+            b = std::min (b, loop);
+            const int stride = std::max (1, (b - a) / 6);
+
+            float peak = 0.0f;
+            if (start + b <= length) // the column does not wrap
+            {
+                // Left and right in separate running maxima: the reads need not wait for each other.
+                float peakLeft = 0.0f, peakRight = 0.0f;
+                for (int j = start + a; j < start + b; j += stride)
+                {
+                    peakLeft = std::max (peakLeft, std::abs (left[j]));
+                    peakRight = std::max (peakRight, std::abs (right[j]));
+                }
+                peak = std::max (peakLeft, peakRight);
+            }
+            else
+            {
+                for (int j = a; j < b; j += stride)
+                {
+                    auto index = start + j;
+                    if (index >= length)
+                        index -= length;
+                    peak = std::max (peak, std::max (std::abs (left[index]), std::abs (right[index])));
+                }
+            }
+            slot.peaks[i] = peak;
+        }
+
+        std::copy (slot.peaks, slot.peaks + columns, last.peaks);
+        last.valid = true;
+        last.start = start;
+        last.loopLength = loop;
+    }
+    last.processed = processed;
+    last.writePosition = writePosition;
 
     const auto old = waveformExchange.exchange (waveformWriteSlot | tolve::waveformExchange::freshFlag);
     waveformWriteSlot = old & tolve::waveformExchange::slotMask;

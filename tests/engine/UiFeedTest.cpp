@@ -74,6 +74,61 @@ TEST (UiFeed, WaveformColumnsFollowTheRule)
     }
 }
 
+// The engine running: every picture it publishes must match the rule applied to the loop buffer
+// as it is at that moment, whether the window stands still, moves with a changing delay, overlaps
+// the newest writes (a loop nearly as long as the buffer) or follows a growing locked loop.
+TEST (UiFeed, EveryPublishedPictureMatchesTheLoopBufferThen)
+{
+    struct Step { int samples; float delayMs; bool lock; double rate; }; // rate 0: no new prepare
+    struct Case { const char* name; int block; std::vector<Step> steps; };
+    const Case cases[] = {
+        { "still window", 512, { { 96000, 375.0f, false, 0.0 } } },
+        { "odd blocks, short loop", 37, { { 30000, 3.0f, false, 0.0 } } },
+        { "loop nearly the buffer", 700, { { 400000, 3990.0f, false, 0.0 } } },
+        { "delay moving", 256, { { 20000, 375.0f, false, 0.0 }, { 20000, 120.0f, false, 0.0 },
+                                 { 20000, 2000.0f, false, 0.0 } } },
+        { "locked, growing, re-prepared", 480, { { 30000, 1000.0f, false, 0.0 }, { 60000, 1000.0f, true, 0.0 },
+                                                 { 30000, 1000.0f, true, 48000.0 },
+                                                 { 60000, 1000.0f, true, 96000.0 } } },
+    };
+
+    for (const auto& c : cases)
+    {
+        Rig rig;
+        rig.prepare (48000.0, c.block);
+        setRaw (*rig, tolve::paramIds::sync, 0.0f);
+        juce::Random random (7);
+        int pictures = 0;
+        for (const auto& step : c.steps)
+        {
+            if (step.rate > 0.0)
+                rig.prepare (step.rate, c.block);
+            setRaw (*rig, tolve::paramIds::delayMs, step.delayMs);
+            setRaw (*rig, tolve::paramIds::lock, step.lock ? 1.0f : 0.0f);
+            for (int done = 0; done < step.samples; done += c.block)
+            {
+                auto io = channels (2, c.block);
+                for (auto& channel : io)
+                    for (auto& v : channel)
+                        v = random.nextFloat() * 2.0f - 1.0f;
+                const auto slot = rig->waveformWriteSlot;
+                rig.run (io, c.block);
+                if (rig->waveformWriteSlot == slot)
+                    continue;
+                const auto& snapshot = rig->readWaveform();
+                auto start = rig->writePosition - snapshot.offset - snapshot.loopLength;
+                while (start < 0)
+                    start += rig->bufferLength;
+                const auto expected = expectedPeaks (*rig, snapshot.loopLength, start);
+                for (size_t i = 0; i < 228; ++i)
+                    ASSERT_EQ (snapshot.peaks[i], expected[i]) << c.name << ", picture " << pictures << ", column " << i;
+                ++pictures;
+            }
+        }
+        EXPECT_GT (pictures, 10) << c.name;
+    }
+}
+
 TEST (UiFeed, ReaderKeepsItsSlotUntilANewPictureArrives)
 {
     Rig rig;
