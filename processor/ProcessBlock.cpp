@@ -47,31 +47,50 @@ struct Tap
     }
 };
 
-// The largest magnitude in a channel. Eight running maxima side by side vectorise, and the
-// order does not matter: magnitudes are all at least +0, and the channels hold no NaN (they are
-// sanitised before the chain and every output sample is checked).
-float blockPeak (const float* data, int numSamples) noexcept
+// The largest magnitude in a channel; with `sanitise`, non-finite samples are first replaced by 0
+// in place, in the same pass. Eight running maxima side by side vectorise, and the order does not
+// matter: magnitudes are all at least +0, and what is measured holds no NaN (the input is
+// sanitised here, and every output sample is checked).
+template <bool sanitise>
+float blockPeak (float* data, int numSamples) noexcept
 {
+    constexpr auto largest = std::numeric_limits<float>::max();
     alignas (16) float lanes[8] {};
     int i = 0;
 #if defined(__SSE2__)
     const auto magnitudeBits = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
+    const auto ceiling = _mm_set1_ps (largest);
     auto low = _mm_setzero_ps(), high = _mm_setzero_ps();
     for (; i + 8 <= numSamples; i += 8)
     {
-        low = _mm_max_ps (low, _mm_and_ps (_mm_loadu_ps (data + i), magnitudeBits));
-        high = _mm_max_ps (high, _mm_and_ps (_mm_loadu_ps (data + i + 4), magnitudeBits));
+        auto a = _mm_loadu_ps (data + i);
+        auto b = _mm_loadu_ps (data + i + 4);
+        auto magnitudeA = _mm_and_ps (a, magnitudeBits);
+        auto magnitudeB = _mm_and_ps (b, magnitudeBits);
+        if constexpr (sanitise)
+        {
+            const auto keepA = _mm_cmple_ps (magnitudeA, ceiling); // false for NaN and infinity
+            const auto keepB = _mm_cmple_ps (magnitudeB, ceiling);
+            a = _mm_and_ps (a, keepA);
+            b = _mm_and_ps (b, keepB);
+            magnitudeA = _mm_and_ps (magnitudeA, keepA);
+            magnitudeB = _mm_and_ps (magnitudeB, keepB);
+            _mm_storeu_ps (data + i, a);
+            _mm_storeu_ps (data + i + 4, b);
+        }
+        low = _mm_max_ps (low, magnitudeA);
+        high = _mm_max_ps (high, magnitudeB);
     }
     _mm_store_ps (lanes, low);
     _mm_store_ps (lanes + 4, high);
-#else
-    for (; i + 8 <= numSamples; i += 8)
-        for (int j = 0; j < 8; ++j)
-            lanes[j] = std::max (lanes[j], std::abs (data[i + j]));
 #endif
     float peak = 0.0f;
     for (; i < numSamples; ++i)
+    {
+        if constexpr (sanitise)
+            data[i] = std::abs (data[i]) <= largest ? data[i] : 0.0f;
         peak = std::max (peak, std::abs (data[i]));
+    }
     for (const auto lane : lanes)
         peak = std::max (peak, lane);
     return peak;
@@ -217,15 +236,10 @@ void DelayProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiB
 
     const auto p = readParameters();
 
-    // Input trim, then non-finite input zeroed.
+    // Input trim, then non-finite input zeroed while the input meters take their peaks.
     inputTrim.process (buffer, numChannels, p.inGain, p.bypass);
     for (int c = 0; c < numChannels; ++c)
-    {
-        auto* data = buffer.getWritePointer (c);
-        constexpr auto largest = std::numeric_limits<float>::max();
-        for (int i = 0; i < numSamples; ++i) // branch-free, so that it vectorises
-            data[i] = std::abs (data[i]) <= largest ? data[i] : 0.0f;
-    }
+        raisePeak (inputPeaks[(size_t) c], blockPeak<true> (buffer.getWritePointer (c), numSamples));
 
     // Host tempo and transport.
     bool playing = true;
@@ -302,9 +316,6 @@ void DelayProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiB
     smoothedDelay.setTargetValue (delayTarget);
     smoothedLoopLength.setTargetValue (loopTargetSamples (params, delayTarget));
 
-    for (int c = 0; c < numChannels; ++c)
-        raisePeak (inputPeaks[(size_t) c], blockPeak (buffer.getReadPointer (c), numSamples));
-
     if (! std::isfinite (envelope))
         envelope = 0.0;
 
@@ -329,7 +340,7 @@ void DelayProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiB
     }
 
     for (int c = 0; c < numChannels; ++c)
-        raisePeak (outputPeaks[(size_t) c], blockPeak (buffer.getReadPointer (c), numSamples));
+        raisePeak (outputPeaks[(size_t) c], blockPeak<false> (buffer.getWritePointer (c), numSamples));
 
     uiFilterCutoff.store (block.lastCutoff, std::memory_order_relaxed);
     uiEnvelopeActivity.store (block.activityMax, std::memory_order_relaxed);
@@ -610,7 +621,7 @@ void DelayProcessor::processRun (float* const* io, int from, int to, BlockSetup&
 
 namespace
 {
-constexpr int plainStretch = 64; // the longest stretch processPlain works in
+constexpr int plainStretch = 32; // the longest stretch processPlain works in
 
 // The sample-by-sample recursions of a plain stretch: the detector, the ring phase, and the
 // filter states without their non-finite checks (processPlain makes up for those), keeping each
