@@ -66,6 +66,11 @@ public:
 
     static constexpr int maxBufferLength = 768002; // 4 s at 192 kHz plus 2 guard samples
 
+    // Plain runs use the processor's 256-bit vector instructions where it has them. The output is
+    // the same either way; tests switch them off to check the narrow path too.
+    static bool processorHasWideVectors() noexcept;
+    void allowWideVectors (bool allowed) noexcept { wideVectors = allowed && processorHasWideVectors(); }
+
     //==============================================================================
     // UI feed: written by the audio thread, read by the editor.
     std::atomic<float> uiSampleRate { 48000.0f };
@@ -202,9 +207,14 @@ private:
     void processRun (float* const* io, int from, int to, BlockSetup& block) noexcept;
     template <int numChannels>
     void processPlain (float* const* io, int from, int to, BlockSetup& block) noexcept;
+    template <int numChannels>
+    void processPlainWide (float* const* io, int from, int to, BlockSetup& block) noexcept;
+    template <int numChannels>
+    void processPlainStretches (float* const* io, int from, int to, BlockSetup& block) noexcept;
     int longestRampLeft() const noexcept;
 
     bool loopClear = true, delayClear = true;
+    bool wideVectors = processorHasWideVectors();
     int keptLoopLength = 1; // the running loop's length, kept by a prepare at the same rate
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DelayProcessor)

@@ -9,6 +9,20 @@
 #endif
 #include <limits>
 
+// Plain runs are compiled a second time for 256-bit vectors (AVX2, without FMA, so every
+// operation rounds as before) and chosen at run time.
+#if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
+ #define TOLVE_WIDE_VECTORS 1
+ #define TOLVE_WIDE_TARGET __attribute__ ((target ("avx2")))
+#else
+ #define TOLVE_WIDE_VECTORS 0
+#endif
+#if defined(__GNUC__) || defined(__clang__)
+ #define TOLVE_ALWAYS_INLINE __attribute__ ((always_inline)) inline
+#else
+ #define TOLVE_ALWAYS_INLINE inline
+#endif
+
 namespace
 {
 constexpr float halfPi = 1.5707963267948966f;
@@ -628,7 +642,7 @@ constexpr int plainStretch = 32; // the longest stretch processPlain works in
 // sample's band and low. Channels are interleaved in mixed, band and low. The setup and state
 // are DelayProcessor's BlockSetup and RunState.
 template <int C, typename Setup, typename State>
-void runRecursions (const float* mixed, float* band, float* low, int count, int n0, const Setup& block, State& st,
+TOLVE_ALWAYS_INLINE void runRecursions (const float* mixed, float* band, float* low, int count, int n0, const Setup& block, State& st,
                     const FilterCoefficients& coeffs, double ringStep) noexcept
 {
 #if defined(__SSE2__)
@@ -723,6 +737,40 @@ void runRecursions (const float* mixed, float* band, float* low, int count, int 
 // only sample-by-sample recursions. Each sample gets exactly the arithmetic of processRun.
 template <int numChannels>
 void DelayProcessor::processPlain (float* const* io, int from, int to, BlockSetup& block) noexcept
+{
+#if TOLVE_WIDE_VECTORS
+    if (wideVectors)
+    {
+        processPlainWide<numChannels> (io, from, to, block);
+        return;
+    }
+#endif
+    processPlainStretches<numChannels> (io, from, to, block);
+}
+
+bool DelayProcessor::processorHasWideVectors() noexcept
+{
+#if TOLVE_WIDE_VECTORS
+    __builtin_cpu_init();
+    return __builtin_cpu_supports ("avx2") != 0; // also asks whether the system saves the registers
+#else
+    return false;
+#endif
+}
+
+// The same stretches compiled for the wider vectors.
+template <int numChannels>
+#if TOLVE_WIDE_VECTORS
+TOLVE_WIDE_TARGET
+#endif
+void DelayProcessor::processPlainWide (float* const* io, int from, int to, BlockSetup& block) noexcept
+{
+    processPlainStretches<numChannels> (io, from, to, block);
+}
+
+template <int numChannels>
+TOLVE_ALWAYS_INLINE void DelayProcessor::processPlainStretches (float* const* io, int from, int to,
+                                                               BlockSetup& block) noexcept
 {
     constexpr int C = numChannels;
     constexpr int stretch = plainStretch;

@@ -2,7 +2,8 @@
 // through every feature: parameter moves, tempo changes, lock on and off, ping-pong before and
 // during a lock, saturation, ring modulation, both echo modes, ducking from the sidechain, a
 // moving filter envelope, bypass and muting, with damaged input samples along the way and an
-// input burst that overflows the output filter.
+// input burst that overflows the output filter. Each session runs with and without the
+// processor's wide vector instructions.
 // The engine may only hoist what cannot change the result, so the outputs must be equal sample
 // for sample (== on floats: the only freedom left is the sign of an exact zero).
 #include "EngineHarness.h"
@@ -81,9 +82,11 @@ struct Case
     double rate = 48000.0;
 };
 
-void runSession (const Case& k)
+void runSession (const Case& k, bool wideVectors)
 {
+    SCOPED_TRACE (wideVectors ? "wide vectors where the processor has them" : "narrow vectors");
     Rig rig (k.mainChannels, k.sidechainChannels, true);
+    rig->allowWideVectors (wideVectors);
     reference::Settings settings;
     apply (*rig, settings);
     rig.prepare (k.rate, 512);
@@ -149,6 +152,11 @@ void runSession (const Case& k)
             position += n;
         }
     }
+}
+void runSession (const Case& k)
+{
+    for (const bool wide : { true, false })
+        runSession (k, wide);
 }
 } // namespace
 
