@@ -209,7 +209,7 @@ private:
     void processPlain (float* const* io, int from, int to, BlockSetup& block) noexcept;
     template <int numChannels>
     void processPlainWide (float* const* io, int from, int to, BlockSetup& block) noexcept;
-    template <int numChannels>
+    template <int numChannels, int stretch>
     void processPlainStretches (float* const* io, int from, int to, BlockSetup& block) noexcept;
     int longestRampLeft() const noexcept;
 

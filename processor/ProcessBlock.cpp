@@ -635,13 +635,15 @@ void DelayProcessor::processRun (float* const* io, int from, int to, BlockSetup&
 
 namespace
 {
-constexpr int plainStretch = 32; // the longest stretch processPlain works in
+// The longest stretch processPlain works in, for each vector width: the fastest measured.
+constexpr int plainStretch = 32;
+constexpr int plainStretchWide = 64;
 
 // The sample-by-sample recursions of a plain stretch: the detector, the ring phase, and the
 // filter states without their non-finite checks (processPlain makes up for those), keeping each
 // sample's band and low. Channels are interleaved in mixed, band and low. The setup and state
 // are DelayProcessor's BlockSetup and RunState.
-template <int C, typename Setup, typename State>
+template <int C, int stretch, typename Setup, typename State>
 TOLVE_ALWAYS_INLINE void runRecursions (const float* mixed, float* band, float* low, int count, int n0, const Setup& block, State& st,
                     const FilterCoefficients& coeffs, double ringStep) noexcept
 {
@@ -651,7 +653,7 @@ TOLVE_ALWAYS_INLINE void runRecursions (const float* mixed, float* band, float* 
         if (block.detectorL != nullptr)
         {
             // The detector's level per sample first, so that it vectorises.
-            alignas (16) double level[plainStretch];
+            alignas (16) double level[stretch];
             const auto largest = std::numeric_limits<float>::max();
             const auto keep = [largest] (float v) { return std::abs (v) <= largest ? v : 0.0f; };
             const float* __restrict l = block.detectorL + n0;
@@ -745,7 +747,7 @@ void DelayProcessor::processPlain (float* const* io, int from, int to, BlockSetu
         return;
     }
 #endif
-    processPlainStretches<numChannels> (io, from, to, block);
+    processPlainStretches<numChannels, plainStretch> (io, from, to, block);
 }
 
 bool DelayProcessor::processorHasWideVectors() noexcept
@@ -765,15 +767,14 @@ TOLVE_WIDE_TARGET
 #endif
 void DelayProcessor::processPlainWide (float* const* io, int from, int to, BlockSetup& block) noexcept
 {
-    processPlainStretches<numChannels> (io, from, to, block);
+    processPlainStretches<numChannels, plainStretchWide> (io, from, to, block);
 }
 
-template <int numChannels>
+template <int numChannels, int stretch>
 TOLVE_ALWAYS_INLINE void DelayProcessor::processPlainStretches (float* const* io, int from, int to,
                                                                BlockSetup& block) noexcept
 {
     constexpr int C = numChannels;
-    constexpr int stretch = plainStretch;
     const auto k = settledControls (*this);
     const int longestStretch = std::min (stretch, static_cast<int> (k.delay) - 2);
     if (longestStretch < 16)
@@ -796,15 +797,15 @@ TOLVE_ALWAYS_INLINE void DelayProcessor::processPlainStretches (float* const* io
     float* const loopLines[2] = { loopBuffer.getWritePointer (0), loopBuffer.getWritePointer (1) };
     float* const delayLines[2] = { delayBuffer.getWritePointer (0), delayBuffer.getWritePointer (1) };
 
-    alignas (16) float loopTap[2][stretch];
-    alignas (16) float delayTap[2][stretch];
-    alignas (16) float feed[2][stretch];
-    alignas (16) float mixed[2 * stretch]; // y, dry plus wet before the filter, channels interleaved
-    alignas (16) float band[2 * stretch];  // the filter's band and low outputs, the same way
-    alignas (16) float low[2 * stretch];
-    alignas (16) float filtered[2 * stretch];
-    alignas (16) float fraction[stretch];
-    alignas (16) int first[stretch];
+    alignas (32) float loopTap[2][stretch];
+    alignas (32) float delayTap[2][stretch];
+    alignas (32) float feed[2][stretch];
+    alignas (32) float mixed[2 * stretch]; // y, dry plus wet before the filter, channels interleaved
+    alignas (32) float band[2 * stretch];  // the filter's band and low outputs, the same way
+    alignas (32) float low[2 * stretch];
+    alignas (32) float filtered[2 * stretch];
+    alignas (32) float fraction[stretch];
+    alignas (32) int first[stretch];
 
     for (int n0 = from; n0 < to;)
     {
@@ -932,7 +933,7 @@ TOLVE_ALWAYS_INLINE void DelayProcessor::processPlainStretches (float* const* io
         // its outputs or its final states is not finite; it is then run again with the checks.
         const float startIc1[2] = { st.ic1[0], st.ic1[1] };
         const float startIc2[2] = { st.ic2[0], st.ic2[1] };
-        runRecursions<C> (mixed, band, low, count, n0, block, st, coeffs, ringStep);
+        runRecursions<C, stretch> (mixed, band, low, count, n0, block, st, coeffs, ringStep);
 
         int damaged = 0;
         for (int i = 0; i < count * C; ++i)
