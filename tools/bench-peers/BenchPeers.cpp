@@ -3,6 +3,9 @@
 // The subjects take turns every few blocks, so a busy machine slows them alike, and the ratios
 // are taken between figures of the same run. With `only` (part of a subject's name, e.g.
 // "defaults") it measures just the matching subjects, for profiling.
+//
+// One more subject is not a plug-in: the maths-library calls alone that the engine's per-sample
+// formulas make with everything active. No exact engine in that state can be faster than it.
 #include "hosting/PluginLoader.h"
 
 #include <juce_events/juce_events.h>
@@ -35,12 +38,47 @@ void setPlain (juce::AudioPluginInstance& plugin, const char* id, float minimum,
 
 constexpr int blocksPerSlice = 8; // about 85 ms of audio between turns
 
+// The transcendental calls of one stereo frame with everything active: the ring sine, the two
+// saturation tanh, the evolving echo's two sines and two tanh, and the moving filter's exp2 and
+// tan (the filter's occasional log2 is left out), with arguments in the ranges they take there.
+struct MathsCalls
+{
+    double ringPhase = 0.0, echoPhase = 0.0;
+
+    void process (juce::AudioBuffer<float>& block) noexcept
+    {
+        constexpr double twoPi = 6.283185307179586;
+        auto* left = block.getWritePointer (0);
+        auto* right = block.getWritePointer (1);
+        for (int i = 0; i < block.getNumSamples(); ++i)
+        {
+            const auto l = left[i], r = right[i];
+            const auto ring = static_cast<float> (std::sin (ringPhase));
+            ringPhase += twoPi * 220.0 / sampleRate;
+            if (ringPhase > twoPi)
+                ringPhase -= twoPi;
+            const auto satL = std::tanh (6.4f * l) / 6.4f;
+            const auto satR = std::tanh (6.4f * r) / 6.4f;
+            const auto drift1 = std::sin (echoPhase);
+            const auto drift2 = std::sin (echoPhase + 1.3);
+            echoPhase += 0.45867252742410974 / sampleRate;
+            const auto echoL = std::tanh (2.0 * (0.8 * static_cast<double> (r) + 0.18 * drift1));
+            const auto echoR = std::tanh (2.0 * (0.8 * static_cast<double> (l) + 0.18 * drift2));
+            const auto cutoff = 1500.0f * std::exp2 (2.0f * std::min (1.0f, 3.0f * std::abs (l)));
+            const auto g = std::tan (3.14159265f * cutoff / static_cast<float> (sampleRate));
+            left[i] = satL * ring + static_cast<float> (echoL) * g;
+            right[i] = satR * ring + static_cast<float> (echoR) * g;
+        }
+    }
+};
+
 struct Subject
 {
     const char* label;
-    juce::String uri;
+    juce::String uri; // empty: the maths calls alone
     std::function<void (juce::AudioPluginInstance&, const std::function<void (double)>&)> setUp;
     std::unique_ptr<juce::AudioPluginInstance> plugin;
+    MathsCalls maths;
     std::vector<double> sliceSeconds; // wall time of every slice measured
     std::vector<double> roundFactors; // real-time factor of each whole round
 
@@ -76,11 +114,14 @@ juce::AudioBuffer<float> makeSignal()
     return signal;
 }
 
-// Runs `blocks` blocks of the signal, from `position` on, through the plug-in; returns the wall
+// Runs `blocks` blocks of the signal, from `position` on, through the subject; returns the wall
 // time it took.
-double process (juce::AudioPluginInstance& plugin, const juce::AudioBuffer<float>& signal, int blocks, int& position)
+double process (Subject& subject, const juce::AudioBuffer<float>& signal, int blocks, int& position)
 {
-    const auto channels = std::max (plugin.getTotalNumInputChannels(), plugin.getTotalNumOutputChannels());
+    auto* plugin = subject.plugin.get();
+    const auto channels = plugin == nullptr ? 2
+                                            : std::max (plugin->getTotalNumInputChannels(),
+                                                        plugin->getTotalNumOutputChannels());
     juce::AudioBuffer<float> block (channels, blockSize);
     juce::MidiBuffer midi;
     double elapsed = 0.0;
@@ -92,7 +133,10 @@ double process (juce::AudioPluginInstance& plugin, const juce::AudioBuffer<float
             block.copyFrom (c, 0, signal, c % 2, position, blockSize);
         position += blockSize;
         const auto start = juce::Time::getHighResolutionTicks();
-        plugin.processBlock (block, midi);
+        if (plugin != nullptr)
+            plugin->processBlock (block, midi);
+        else
+            subject.maths.process (block);
         elapsed += juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - start);
     }
     return elapsed;
@@ -136,11 +180,12 @@ int main (int argc, char** argv)
     };
 
     std::vector<Subject> subjects;
-    subjects.push_back ({ "Tolve, defaults", TOLVE_LV2_URI, nothing, {}, {}, {} });
-    subjects.push_back ({ "Tolve, everything active", TOLVE_LV2_URI, everything, {}, {}, {} });
-    subjects.push_back ({ "Calf Vintage Delay", "http://calf.sourceforge.net/plugins/VintageDelay", nothing, {}, {}, {} });
-    subjects.push_back ({ "LSP Art Delay Stereo", "http://lsp-plug.in/plugins/lv2/art_delay_stereo", nothing, {}, {}, {} });
-    subjects.push_back ({ "ZamDelay", "urn:zamaudio:ZamDelay", nothing, {}, {}, {} });
+    subjects.push_back ({ "Tolve, defaults", TOLVE_LV2_URI, nothing, {}, {}, {}, {} });
+    subjects.push_back ({ "Tolve, everything active", TOLVE_LV2_URI, everything, {}, {}, {}, {} });
+    subjects.push_back ({ "Calf Vintage Delay", "http://calf.sourceforge.net/plugins/VintageDelay", nothing, {}, {}, {}, {} });
+    subjects.push_back ({ "LSP Art Delay Stereo", "http://lsp-plug.in/plugins/lv2/art_delay_stereo", nothing, {}, {}, {}, {} });
+    subjects.push_back ({ "ZamDelay", "urn:zamaudio:ZamDelay", nothing, {}, {}, {}, {} });
+    subjects.push_back ({ "maths calls alone, everything", {}, nothing, {}, {}, {}, {} });
 
     if (argc > 3)
     {
@@ -153,19 +198,22 @@ int main (int argc, char** argv)
     const auto builtFolder = juce::File (TOLVE_LV2_BUNDLE).getParentDirectory();
     for (auto& s : subjects)
     {
-        juce::String error;
-        s.plugin = tolve::hosting::instantiate (Format::lv2, s.uri, sampleRate, blockSize, error, builtFolder);
-        if (s.plugin == nullptr)
-        {
-            std::fprintf (stderr, "%s: %s\n", s.label, error.toRawUTF8());
-            return 1;
-        }
         int position = 0;
         const auto run = [&] (double warm)
         {
-            process (*s.plugin, signal, static_cast<int> (warm * sampleRate / blockSize), position);
+            process (s, signal, static_cast<int> (warm * sampleRate / blockSize), position);
         };
-        s.setUp (*s.plugin, run);
+        if (s.uri.isNotEmpty())
+        {
+            juce::String error;
+            s.plugin = tolve::hosting::instantiate (Format::lv2, s.uri, sampleRate, blockSize, error, builtFolder);
+            if (s.plugin == nullptr)
+            {
+                std::fprintf (stderr, "%s: %s\n", s.label, error.toRawUTF8());
+                return 1;
+            }
+            s.setUp (*s.plugin, run);
+        }
         run (1.0); // warm caches and settle ramps
     }
 
@@ -182,7 +230,7 @@ int main (int argc, char** argv)
             for (size_t k = 0; k < subjects.size(); ++k)
             {
                 const auto i = (k + static_cast<size_t> (slice)) % subjects.size();
-                const auto t = process (*subjects[i].plugin, signal, blocksPerSlice, positions[i]);
+                const auto t = process (subjects[i], signal, blocksPerSlice, positions[i]);
                 subjects[i].sliceSeconds.push_back (t);
                 roundSeconds[i] += t;
             }
@@ -198,12 +246,14 @@ int main (int argc, char** argv)
                      *worst, *best, 100.0 * (*best / *worst - 1.0));
     }
 
-    if (subjects.size() != 5)
+    if (subjects.size() != 6)
         return 0;
     std::printf ("\nratios, above 1 where Tolve is faster   median  best   rounds\n");
     printRatio ("Tolve defaults / Calf Vintage Delay", subjects[0], subjects[2]);
     printRatio ("Tolve defaults / LSP Art Delay Stereo", subjects[0], subjects[3]);
     printRatio ("Tolve defaults / ZamDelay", subjects[0], subjects[4]);
     printRatio ("Tolve everything / Calf Vintage Delay", subjects[1], subjects[2]);
+    printRatio ("maths calls alone / Calf Vintage Delay", subjects[5], subjects[2]);
+    printRatio ("Tolve everything / maths calls alone", subjects[1], subjects[5]);
     return 0;
 }
