@@ -19,6 +19,18 @@ EvolvingEcho::EvolvingEcho()
     : echoL (capacity, 0.0f), echoR (capacity, 0.0f),
       lowpassCoeff (1.0 - std::exp (-lowpassOmega / 48000.0))
 {
+    setRate (echoRate);
+}
+
+void EvolvingEcho::setRate (double sampleRate) noexcept
+{
+    echoRate = sampleRate;
+    lowpassCoeff = 1.0 - std::exp (-lowpassOmega / sampleRate);
+    lfo1Increment = lfo1Step / sampleRate;
+    lfo2Increment = lfo2Step / sampleRate;
+    fadeOutStep = 1.0 / (0.2 * sampleRate);
+    sideSlew = 1.0 / (0.03 * sampleRate);
+    stepsLength = -1.0;
 }
 
 void EvolvingEcho::reset() noexcept
@@ -37,13 +49,12 @@ void EvolvingEcho::prepare (double sampleRate, bool keepRunning) noexcept
     const auto r = std::max (sampleRate, 1.0);
     if (! keepRunning || echoRate != r)
         reset();
-    echoRate = r;
-    lowpassCoeff = 1.0 - std::exp (-lowpassOmega / r);
+    setRate (r);
 }
 
 float EvolvingEcho::readTap (const std::vector<float>& line, double delay, int filled) const noexcept
 {
-    if (filled < static_cast<int> (std::ceil (delay)))
+    if (static_cast<double> (filled) < delay) // filled is whole: the same as filled < ceil (delay)
         return 0.0f;
     auto q = echoWrite - delay;
     if (q < 0.0)
@@ -79,26 +90,29 @@ std::pair<float, float> EvolvingEcho::process (float inL, float inR, float loopL
     const auto len = std::clamp (static_cast<double> (loopLength) * (modeInForce ? 0.75 : 1.0),
                                  1.0, static_cast<double> (longestEcho));
 
-    if (! fadingIn)
+    if (len != stepsLength || modeInForce != stepsMode)
     {
-        amount = std::max (0.0, amount - 1.0 / (0.2 * echoRate));
-    }
-    else
-    {
+        stepsLength = len;
+        stepsMode = modeInForce;
+        cycleStep = 1.0 / len;
         const auto fadeSeconds = modeInForce ? 3.0 : std::clamp (2.0 * len / echoRate, 0.2, 2.0);
-        amount = std::min (1.0, amount + 1.0 / (fadeSeconds * echoRate));
+        fadeInStep = 1.0 / (fadeSeconds * echoRate);
     }
 
+    if (! fadingIn)
+        amount = std::max (0.0, amount - fadeOutStep);
+    else
+        amount = std::min (1.0, amount + fadeInStep);
+
     const auto sideTarget = cycle < 1.0 ? 0.0 : 1.0;
-    const auto slew = 1.0 / (0.03 * echoRate);
-    side = side < sideTarget ? std::min (sideTarget, side + slew) : std::max (sideTarget, side - slew);
+    side = side < sideTarget ? std::min (sideTarget, side + sideSlew) : std::max (sideTarget, side - sideSlew);
 
     const auto depth = std::min (0.015 * len, (modeInForce ? 0.002 : 0.0007) * echoRate);
     const auto filled = echoFilled;
 
     const auto d1 = clampDelay (std::sin (lfo1Phase) * depth + len);
-    lfo1Phase += lfo1Step / echoRate;
-    cycle += 1.0 / len;
+    lfo1Phase += lfo1Increment;
+    cycle += cycleStep;
     if (cycle >= 2.0)
         cycle -= 2.0;
     if (lfo1Phase >= twoPi)
@@ -114,7 +128,7 @@ std::pair<float, float> EvolvingEcho::process (float inL, float inR, float loopL
     }
 
     const auto d2 = clampDelay (std::sin (lfo2Phase) * depth + len);
-    lfo2Phase += lfo2Step / echoRate;
+    lfo2Phase += lfo2Increment;
     if (lfo2Phase >= twoPi)
         lfo2Phase -= twoPi;
 

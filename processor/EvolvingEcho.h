@@ -39,5 +39,13 @@ public:
 
 private:
     float readTap (const std::vector<float>& line, double delay, int filled) const noexcept;
+    void setRate (double sampleRate) noexcept;
+
+    // Per-sample steps, worked out when the rate (or the echo length and mode) last changed
+    // rather than on every sample, with the same arithmetic.
+    double lfo1Increment = 0.0, lfo2Increment = 0.0, fadeOutStep = 0.0, sideSlew = 0.0;
+    double stepsLength = -1.0; // the echo length cycleStep and fadeInStep belong to; -1: none
+    bool stepsMode = false;
+    double cycleStep = 0.0, fadeInStep = 0.0;
 };
 } // namespace tolve
