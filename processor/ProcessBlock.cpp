@@ -644,8 +644,9 @@ constexpr int plainStretchWide = 64;
 // sample's band and low. Channels are interleaved in mixed, band and low. The setup and state
 // are DelayProcessor's BlockSetup and RunState.
 template <int C, int stretch, typename Setup, typename State>
-TOLVE_ALWAYS_INLINE void runRecursions (const float* mixed, float* band, float* low, int count, int n0, const Setup& block, State& st,
-                    const FilterCoefficients& coeffs, double ringStep) noexcept
+TOLVE_ALWAYS_INLINE void runRecursions (const float* mixed, float* band, float* low, int count, int n0,
+                                        const Setup& block, State& st, const FilterCoefficients& coeffs,
+                                        double ringStep) noexcept
 {
 #if defined(__SSE2__)
     if constexpr (C == 2)

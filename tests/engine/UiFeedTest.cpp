@@ -121,7 +121,8 @@ TEST (UiFeed, EveryPublishedPictureMatchesTheLoopBufferThen)
                     start += rig->bufferLength;
                 const auto expected = expectedPeaks (*rig, snapshot.loopLength, start);
                 for (size_t i = 0; i < 228; ++i)
-                    ASSERT_EQ (snapshot.peaks[i], expected[i]) << c.name << ", picture " << pictures << ", column " << i;
+                    ASSERT_EQ (snapshot.peaks[i], expected[i])
+                        << c.name << ", picture " << pictures << ", column " << i;
                 ++pictures;
             }
         }
