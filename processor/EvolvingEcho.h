@@ -22,6 +22,15 @@ public:
     void prepare (double sampleRate, bool keepRunning) noexcept;
     std::pair<float, float> process (float inL, float inR, float loopLength, bool active, bool jitter) noexcept;
 
+    // A stretch of samples at once, with the same results as process() on each in turn: the
+    // sines first, then the sample-by-sample taps and low-passes, then the line writes. Only
+    // while fading in, in the mode in force, and with echoes longer than twice the stretch (so
+    // no read lands on a write of the same stretch): canRunStretch() tells.
+    static constexpr int longestStretch = 64;
+    bool canRunStretch (const float* loopLength, int count, bool active, bool jitter) const noexcept;
+    void processStretch (const float* inL, const float* inR, const float* loopLength, int count, bool jitter,
+                         float* outL, float* outR) noexcept;
+
     bool isIdle() const noexcept { return amount == 0.0 && echoFilled == 0; }
 
     std::vector<float> echoL, echoR;
@@ -38,8 +47,9 @@ public:
     double lfo2Phase = 1.3;
 
 private:
-    float readTap (const std::vector<float>& line, double delay, int filled) const noexcept;
+    static float readTap (const float* line, int write, double delay, int filled) noexcept;
     void setRate (double sampleRate) noexcept;
+    void updateSteps (double len, bool modeInForce) noexcept;
 
     // Per-sample steps, worked out when the rate (or the echo length and mode) last changed
     // rather than on every sample, with the same arithmetic.

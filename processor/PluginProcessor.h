@@ -206,6 +206,8 @@ private:
     template <int numChannels, Run run>
     void processRun (float* const* io, int from, int to, BlockSetup& block) noexcept;
     template <int numChannels>
+    void processSettled (float* const* io, int from, int to, BlockSetup& block) noexcept;
+    template <int numChannels>
     void processPlain (float* const* io, int from, int to, BlockSetup& block) noexcept;
     template <int numChannels>
     void processPlainWide (float* const* io, int from, int to, BlockSetup& block) noexcept;
