@@ -651,6 +651,61 @@ void DelayProcessor::processRun (float* const* io, int from, int to, BlockSetup&
     block.lastCutoff = cutoff;
 }
 
+namespace
+{
+// The output filter's states over a stretch with each sample's own coefficients, without the
+// non-finite checks, keeping each sample's band and low; channels interleaved.
+template <int C>
+void filterStretch (const float* mixed, float* band, float* low, int count, const FilterCoefficients* at,
+                    float* ic1State, float* ic2State) noexcept
+{
+#if defined(__SSE2__)
+    if constexpr (C == 2)
+    {
+        // Both channels side by side in one register, lane for lane the scalar arithmetic.
+        auto ic1 = _mm_setr_ps (ic1State[0], ic1State[1], 0.0f, 0.0f);
+        auto ic2 = _mm_setr_ps (ic2State[0], ic2State[1], 0.0f, 0.0f);
+        for (int j = 0; j < count; ++j)
+        {
+            const auto a1 = _mm_set1_ps (at[j].a1);
+            const auto a2 = _mm_set1_ps (at[j].a2);
+            const auto a3 = _mm_set1_ps (at[j].a3);
+            const auto y = _mm_loadl_pi (_mm_setzero_ps(), reinterpret_cast<const __m64*> (mixed + 2 * j));
+            const auto diff = _mm_sub_ps (y, ic2);
+            const auto b = _mm_add_ps (_mm_mul_ps (a1, ic1), _mm_mul_ps (a2, diff));
+            const auto lo = _mm_add_ps (_mm_add_ps (ic2, _mm_mul_ps (a2, ic1)), _mm_mul_ps (a3, diff));
+            ic1 = _mm_sub_ps (_mm_add_ps (b, b), ic1); // b + b is 2 b exactly
+            ic2 = _mm_sub_ps (_mm_add_ps (lo, lo), ic2);
+            _mm_storel_pi (reinterpret_cast<__m64*> (band + 2 * j), b);
+            _mm_storel_pi (reinterpret_cast<__m64*> (low + 2 * j), lo);
+        }
+        alignas (16) float states[4];
+        _mm_store_ps (states, ic1);
+        std::copy (states, states + 2, ic1State);
+        _mm_store_ps (states, ic2);
+        std::copy (states, states + 2, ic2State);
+        return;
+    }
+#endif
+    for (int j = 0; j < count; ++j)
+    {
+        for (int c = 0; c < C; ++c)
+        {
+            const auto y = mixed[j * C + c];
+            auto& ic1 = ic1State[c];
+            auto& ic2 = ic2State[c];
+            const auto diff = y - ic2;
+            const auto b = at[j].a1 * ic1 + at[j].a2 * diff;
+            const auto lo = ic2 + at[j].a2 * ic1 + at[j].a3 * diff;
+            ic1 = 2.0f * b - ic1;
+            ic2 = 2.0f * lo - ic2;
+            band[j * C + c] = b;
+            low[j * C + c] = lo;
+        }
+    }
+}
+} // namespace
+
 // A settled run in stretches short enough that neither line is read where the same stretch
 // writes (the delay and the loop are longer than the stretch). Each stretch is worked out stage by
 // stage, each stage a tight loop: what does not depend on the lines (the detector, the loop's
@@ -697,6 +752,10 @@ void DelayProcessor::processSettled (float* const* io, int from, int to, BlockSe
     FilterCoefficients filterAt[stretch];
     float loopTap[2][stretch], delayTap[2][stretch], feed[2][stretch], saturated[2][stretch];
     float lockOut[2][stretch], echoOut[2][stretch];
+    alignas (16) float mixed[2 * stretch]; // y, dry plus wet before the filter, channels interleaved
+    alignas (16) float band[2 * stretch];  // the filter's band and low outputs, the same way
+    alignas (16) float low[2 * stretch];
+    alignas (16) float filtered[2 * stretch];
 
     for (int n0 = from; n0 < to;)
     {
@@ -846,10 +905,9 @@ void DelayProcessor::processSettled (float* const* io, int from, int to, BlockSe
             }
         }
 
-        // The mix and the output filter.
+        // The mix, channels interleaved.
         for (int j = 0; j < count; ++j)
         {
-            const int n = n0 + j;
             const auto duckGain = 1.0f - duckEnvelope[j] * k.duck * k.lock;
             float wet[2];
             for (int c = 0; c < C; ++c)
@@ -862,20 +920,67 @@ void DelayProcessor::processSettled (float* const* io, int from, int to, BlockSe
                 wet[1] = mid - side;
             }
             for (int c = 0; c < C; ++c)
+                mixed[j * C + c] = io[c][n0 + j] * k.srcGain * k.dry + wet[c] * k.wet;
+        }
+
+        // Activity of the envelope on the filter, worked out only when it could raise the maximum.
+        if (bypassNow < 0.99f)
+        {
+            for (int j = 0; j < count; ++j)
+                for (int c = 0; c < C; ++c)
+                    if (activityMax < activityCeiling && std::abs (mixed[j * C + c]) > 0.000001f && cutoff[j] != base)
+                    {
+                        const auto e = std::log2 (cutoff[j] / base);
+                        activityMax = std::max (activityMax, activityCeiling * std::min (1.0f, 8.0f * std::abs (e)));
+                    }
+        }
+
+        // The output filter, first without its non-finite checks (see processPlain): a stretch
+        // with a non-finite output or final state is run again with them.
+        const float startIc1[2] = { st.ic1[0], st.ic1[1] };
+        const float startIc2[2] = { st.ic2[0], st.ic2[1] };
+        filterStretch<C> (mixed, band, low, count, filterAt, st.ic1, st.ic2);
+
+        int damaged = 0;
+        for (int j = 0; j < count; ++j)
+        {
+            for (int c = 0; c < C; ++c)
             {
-                const auto x = io[c][n];
-                const auto y = x * k.srcGain * k.dry + wet[c] * k.wet;
-                if (activityMax < activityCeiling && std::abs (y) > 0.000001f && bypassNow < 0.99f
-                    && cutoff[j] != base)
-                {
-                    const auto e = std::log2 (cutoff[j] / base);
-                    activityMax = std::max (activityMax, activityCeiling * std::min (1.0f, 8.0f * std::abs (e)));
-                }
-                const auto out = filterAt[j].process (y, st.ic1[c], st.ic2[c], k.hp, k.lp, k.notch, k.outGain);
+                const int i = j * C + c;
+                const auto notch = mixed[i] - filterAt[j].k * band[i];
+                const auto high = notch - low[i];
+                const auto out = (k.hp * high + k.lp * low[i] + k.notch * notch) * k.outGain;
+                damaged |= finite (out) ? 0 : 1;
+                const auto x = io[c][n0 + j];
                 const auto z = bypassNow == 1.0f ? x : out + (x - out) * bypassNow;
-                io[c][n] = finite (z) ? z : 0.0f;
+                filtered[i] = finite (z) ? z : 0.0f;
             }
         }
+        for (int c = 0; c < C; ++c)
+            damaged |= finite (st.ic1[c]) && finite (st.ic2[c]) ? 0 : 1;
+
+        if (damaged != 0)
+        {
+            for (int c = 0; c < C; ++c)
+            {
+                st.ic1[c] = startIc1[c];
+                st.ic2[c] = startIc2[c];
+            }
+            for (int j = 0; j < count; ++j)
+            {
+                for (int c = 0; c < C; ++c)
+                {
+                    const auto x = io[c][n0 + j];
+                    const auto out = filterAt[j].process (mixed[j * C + c], st.ic1[c], st.ic2[c], k.hp, k.lp,
+                                                          k.notch, k.outGain);
+                    const auto z = bypassNow == 1.0f ? x : out + (x - out) * bypassNow;
+                    filtered[j * C + c] = finite (z) ? z : 0.0f;
+                }
+            }
+        }
+        for (int c = 0; c < C; ++c)
+            for (int j = 0; j < count; ++j)
+                io[c][n0 + j] = filtered[j * C + c];
 
         st.write += count;
         if (st.write == length)

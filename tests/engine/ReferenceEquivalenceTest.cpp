@@ -2,7 +2,7 @@
 // through every feature: parameter moves, tempo changes, lock on and off, ping-pong before and
 // during a lock, saturation, ring modulation, both echo modes, ducking from the sidechain, a
 // moving filter envelope, bypass and muting, with damaged input samples along the way and an
-// input burst that overflows the output filter. Each session runs with and without the
+// input burst that overflows the output filter, once unlocked and once locked. Each session runs with and without the
 // processor's wide vector instructions.
 // The engine may only hoist what cannot change the result, so the outputs must be equal sample
 // for sample (== on floats: the only freedom left is the sign of an exact zero).
@@ -40,7 +40,8 @@ std::vector<Step> session()
         { 0.9, [] (S& s) { s.pingPong = true; } }, // alternate echo on a loop caught without ping-pong
         { 0.9, [] (S& s) { s.lockJitter = true; } }, // mode change: fade out, then jitter fades in
         { 0.6, [] (S& s) { s.scDuck = 1.0f; s.scSource = 1; s.filterEnv = 3.0f; s.filterType = 1;
-                           s.filterHz = 2000.0f; s.filterRes = 0.7f; s.lockSat = 1.0f; s.lockRing = 2500.0f; } },
+                           s.filterHz = 2000.0f; s.filterRes = 0.7f; s.lockSat = 1.0f; s.lockRing = 2500.0f; },
+          std::nullopt, true }, // the output filter overflows while locked
         { 0.4, [] (S& s) { s.lockTimeOffset = 25.0f; s.width = 1.6f; s.outGain = -6.0f; s.scAttack = 1.0f;
                            s.scRelease = 40.0f; } },
         { 0.4, [] (S& s) { s.filterType = 2; s.filterEnv = -2.5f; s.scSource = 0; s.sync = true; s.division = 2; },
