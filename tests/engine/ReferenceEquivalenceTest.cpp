@@ -1,9 +1,9 @@
 // DelayProcessor against the plain per-sample reference over a scripted session that passes
 // through every feature: parameter moves, tempo changes, lock on and off, ping-pong before and
 // during a lock, saturation, ring modulation, both echo modes, ducking from the sidechain, a
-// moving filter envelope, bypass and muting, with damaged input samples along the way and an
-// input burst that overflows the output filter, once unlocked and once locked. Each session runs with and without the
-// processor's wide vector instructions.
+// moving filter envelope, bypass and muting, with damaged input samples along the way and input
+// bursts that overflow the output filter, once locked and once not. Each session runs with and
+// without the processor's wide vector instructions.
 // The engine may only hoist what cannot change the result, so the outputs must be equal sample
 // for sample (== on floats: the only freedom left is the sign of an exact zero).
 #include "EngineHarness.h"
