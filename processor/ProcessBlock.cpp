@@ -706,6 +706,51 @@ void filterStretch (const float* mixed, float* band, float* low, int count, cons
 }
 } // namespace
 
+// Where a line is read over a stretch: for each sample the arithmetic of Tap, written branch-free
+// so that it vectorises, and whether the positions simply count up.
+template <int stretch>
+struct StretchTaps
+{
+    alignas (32) float fraction[stretch];
+    alignas (32) int first[stretch];
+    bool contiguous = false;
+
+    template <typename DelayAt>
+    void locate (int write, int length, int count, DelayAt delayAt) noexcept
+    {
+        const auto lengthF = static_cast<float> (length);
+        for (int j = 0; j < count; ++j)
+        {
+            auto p = static_cast<float> (write + j) - delayAt (j);
+            p += p < 0.0f ? lengthF : 0.0f; // adding 0 changes no value
+            const auto i0 = static_cast<int> (p);
+            fraction[j] = p - static_cast<float> (i0);
+            first[j] = i0 - (i0 >= length ? length : 0);
+        }
+        int irregular = 0;
+        for (int j = 0; j < count; ++j)
+            irregular |= first[j] ^ (first[0] + j);
+        contiguous = irregular == 0 && first[0] + count < length;
+    }
+
+    void read (const float* __restrict line, float* __restrict out, int count, int length) const noexcept
+    {
+        if (contiguous)
+        {
+            const float* __restrict a = line + first[0];
+            for (int j = 0; j < count; ++j)
+                out[j] = a[j] + (a[j + 1] - a[j]) * fraction[j];
+            return;
+        }
+        for (int j = 0; j < count; ++j)
+        {
+            const auto i0 = first[j];
+            const auto i1 = i0 + 1 == length ? 0 : i0 + 1;
+            out[j] = line[i0] + (line[i1] - line[i0]) * fraction[j];
+        }
+    }
+};
+
 // A settled run in stretches short enough that neither line is read where the same stretch
 // writes (the delay and the loop are longer than the stretch). Each stretch is worked out stage by
 // stage, each stage a tight loop: what does not depend on the lines (the detector, the loop's
@@ -748,6 +793,7 @@ void DelayProcessor::processSettled (float* const* io, int from, int to, BlockSe
     float shiftedFrom = -1.0f, shift = 0.0f, shiftedCutoff = 0.0f; // the last envelope shift worked out
     float activityMax = block.activityMax;
 
+    StretchTaps<stretch> delayAt, loopAt;
     float duckEnvelope[stretch], loopLength[stretch], ringSine[stretch], cutoff[stretch];
     FilterCoefficients filterAt[stretch];
     float loopTap[2][stretch], delayTap[2][stretch], feed[2][stretch], saturated[2][stretch];
@@ -812,15 +858,12 @@ void DelayProcessor::processSettled (float* const* io, int from, int to, BlockSe
         }
 
         // Taps, all read before the stretch writes either line.
-        for (int j = 0; j < count; ++j)
+        delayAt.locate (st.write, length, count, [&k] (int) { return k.delay; });
+        loopAt.locate (st.write, length, count, [&loopLength] (int j) { return loopLength[j]; });
+        for (int c = 0; c < C; ++c)
         {
-            const Tap delayAt (st.write + j, length, k.delay);
-            const Tap loopAt (st.write + j, length, loopLength[j]);
-            for (int c = 0; c < C; ++c)
-            {
-                loopTap[c][j] = loopAt.read (loopLines[c]);
-                delayTap[c][j] = delayAt.read (delayLines[c]);
-            }
+            delayAt.read (delayLines[c], delayTap[c], count, length);
+            loopAt.read (loopLines[c], loopTap[c], count, length);
         }
 
         // Ping-pong routing, the delay line's writes and the loop's feedback before saturation.
