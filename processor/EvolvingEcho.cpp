@@ -162,16 +162,12 @@ std::pair<float, float> EvolvingEcho::process (float inL, float inR, float loopL
     return { static_cast<float> (tapL * 0.45 * s), static_cast<float> (tapR * 0.45 * s) };
 }
 
-bool EvolvingEcho::canRunStretch (const float* loopLength, int count, bool active, bool jitter) const noexcept
+bool EvolvingEcho::canRunStretch (float shortestLoop, int count, bool active, bool jitter) const noexcept
 {
-    if (! active || mode != jitter || count < 1 || count > longestStretch)
-        return false;
     // Every delay is at least 0.985 of the echo length: with the length above twice the stretch,
     // each read lies behind all of the stretch's writes.
-    auto shortest = loopLength[0];
-    for (int j = 1; j < count; ++j)
-        shortest = std::min (shortest, loopLength[j]);
-    return static_cast<double> (shortest) * (jitter ? 0.75 : 1.0) >= 2.0 * count + 4.0;
+    return active && mode == jitter && count >= 1 && count <= longestStretch
+           && static_cast<double> (shortestLoop) * (jitter ? 0.75 : 1.0) >= 2.0 * count + 4.0;
 }
 
 void EvolvingEcho::processStretch (const float* inL, const float* inR, const float* loopLength, int count,

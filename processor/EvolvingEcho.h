@@ -25,9 +25,10 @@ public:
     // A stretch of samples at once, with the same results as process() on each in turn: the
     // sines first, then the sample-by-sample taps and low-passes, then the line writes. Only
     // while fading in, in the mode in force, and with echoes longer than twice the stretch (so
-    // no read lands on a write of the same stretch): canRunStretch() tells.
+    // no read lands on a write of the same stretch): canRunStretch() tells, given the shortest
+    // loop length of the stretch.
     static constexpr int longestStretch = 64;
-    bool canRunStretch (const float* loopLength, int count, bool active, bool jitter) const noexcept;
+    bool canRunStretch (float shortestLoop, int count, bool active, bool jitter) const noexcept;
     void processStretch (const float* inL, const float* inR, const float* loopLength, int count, bool jitter,
                          float* outL, float* outR) noexcept;
 

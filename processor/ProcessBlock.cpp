@@ -928,7 +928,7 @@ void DelayProcessor::processSettled (float* const* io, int from, int to, BlockSe
                 }
             }
         }
-        if (evolvingEcho.canRunStretch (loopLength, count, block.echoActive, block.jitter))
+        if (evolvingEcho.canRunStretch (shortestLoop, count, block.echoActive, block.jitter))
         {
             evolvingEcho.processStretch (lockOut[0], lockOut[C - 1], loopLength, count, block.jitter, echoOut[0],
                                          echoOut[1]);
