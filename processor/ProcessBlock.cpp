@@ -707,7 +707,8 @@ void filterStretch (const float* mixed, float* band, float* low, int count, cons
 } // namespace
 
 // Where a line is read over a stretch: for each sample the arithmetic of Tap, written branch-free
-// so that it vectorises, and whether the positions simply count up.
+// so that it vectorises. Usually the positions simply count up; then the reads are plain runs of
+// memory. Inlined everywhere, so that the wide vector paths compile it for their own width.
 template <int stretch>
 struct StretchTaps
 {
@@ -716,7 +717,7 @@ struct StretchTaps
     bool contiguous = false;
 
     template <typename DelayAt>
-    void locate (int write, int length, int count, DelayAt delayAt) noexcept
+    TOLVE_ALWAYS_INLINE void locate (int write, int length, int count, DelayAt delayAt) noexcept
     {
         const auto lengthF = static_cast<float> (length);
         for (int j = 0; j < count; ++j)
@@ -733,7 +734,8 @@ struct StretchTaps
         contiguous = irregular == 0 && first[0] + count < length;
     }
 
-    void read (const float* __restrict line, float* __restrict out, int count, int length) const noexcept
+    TOLVE_ALWAYS_INLINE void read (const float* __restrict line, float* __restrict out, int count,
+                                   int length) const noexcept
     {
         if (contiguous)
         {
@@ -1207,55 +1209,18 @@ TOLVE_ALWAYS_INLINE void DelayProcessor::processPlainStretches (float* const* io
     alignas (32) float band[2 * stretch];  // the filter's band and low outputs, the same way
     alignas (32) float low[2 * stretch];
     alignas (32) float filtered[2 * stretch];
-    alignas (32) float fraction[stretch];
-    alignas (32) int first[stretch];
+    StretchTaps<stretch> taps;
 
     for (int n0 = from; n0 < to;)
     {
         const int count = std::min ({ longestStretch, to - n0, length - st.write });
 
-        // Tap positions for the stretch, the same arithmetic as Tap, written branch-free.
-        const auto lengthF = static_cast<float> (length);
-        for (int j = 0; j < count; ++j)
-        {
-            auto p = static_cast<float> (st.write + j) - k.delay;
-            p += p < 0.0f ? lengthF : 0.0f; // adding 0 changes no value
-            const auto i0 = static_cast<int> (p);
-            fraction[j] = p - static_cast<float> (i0);
-            first[j] = i0 - (i0 >= length ? length : 0);
-        }
-        // Usually the positions simply count up; then the reads are plain runs of memory.
-        int irregular = 0;
-        const int start = first[0];
-        for (int j = 0; j < count; ++j)
-            irregular |= first[j] ^ (start + j);
-        const bool contiguous = irregular == 0 && start + count < length;
+        // Both lines are read at the delay.
+        taps.locate (st.write, length, count, [&k] (int) { return k.delay; });
         for (int c = 0; c < C; ++c)
         {
-            const float* __restrict loopLine = loopLines[c];
-            const float* __restrict delayLine = delayLines[c];
-            float* __restrict loopOut = loopTap[c];
-            float* __restrict delayOut = delayTap[c];
-            if (contiguous)
-            {
-                const float* __restrict loopA = loopLine + first[0];
-                const float* __restrict delayA = delayLine + first[0];
-                for (int j = 0; j < count; ++j)
-                {
-                    loopOut[j] = loopA[j] + (loopA[j + 1] - loopA[j]) * fraction[j];
-                    delayOut[j] = delayA[j] + (delayA[j + 1] - delayA[j]) * fraction[j];
-                }
-            }
-            else
-            {
-                for (int j = 0; j < count; ++j)
-                {
-                    const auto i0 = first[j];
-                    const auto i1 = i0 + 1 == length ? 0 : i0 + 1;
-                    loopOut[j] = loopLine[i0] + (loopLine[i1] - loopLine[i0]) * fraction[j];
-                    delayOut[j] = delayLine[i0] + (delayLine[i1] - delayLine[i0]) * fraction[j];
-                }
-            }
+            taps.read (loopLines[c], loopTap[c], count, length);
+            taps.read (delayLines[c], delayTap[c], count, length);
         }
 
         // Ping-pong routing and the line writes (unlocked: the loop line takes the same feedback).
