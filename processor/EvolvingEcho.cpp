@@ -79,6 +79,19 @@ void EvolvingEcho::updateSteps (double len, bool modeInForce) noexcept
     }
 }
 
+void EvolvingEcho::advanceDrift() noexcept
+{
+    lfo1Phase += lfo1Increment;
+    if (lfo1Phase >= twoPi)
+        lfo1Phase -= twoPi;
+    lfo2Phase += lfo2Increment;
+    if (lfo2Phase >= twoPi)
+        lfo2Phase -= twoPi;
+    cycle += cycleStep;
+    if (cycle >= 2.0)
+        cycle -= 2.0;
+}
+
 std::pair<float, float> EvolvingEcho::process (float inL, float inR, float loopLength, bool active,
                                                bool jitter) noexcept
 {
@@ -117,12 +130,8 @@ std::pair<float, float> EvolvingEcho::process (float inL, float inR, float loopL
     const auto filled = echoFilled;
 
     const auto d1 = clampDelay (std::sin (lfo1Phase) * depth + len);
-    lfo1Phase += lfo1Increment;
-    cycle += cycleStep;
-    if (cycle >= 2.0)
-        cycle -= 2.0;
-    if (lfo1Phase >= twoPi)
-        lfo1Phase -= twoPi;
+    const auto d2 = clampDelay (std::sin (lfo2Phase) * depth + len);
+    advanceDrift();
 
     const auto tapL = readTap (echoL.data(), echoWrite, d1, filled);
     lowpassL += (tapL - lowpassL) * lowpassCoeff;
@@ -132,11 +141,6 @@ std::pair<float, float> EvolvingEcho::process (float inL, float inR, float loopL
         mode = false;
         return { 0.0f, 0.0f };
     }
-
-    const auto d2 = clampDelay (std::sin (lfo2Phase) * depth + len);
-    lfo2Phase += lfo2Increment;
-    if (lfo2Phase >= twoPi)
-        lfo2Phase -= twoPi;
 
     const auto tapR = readTap (echoR.data(), echoWrite, d2, filled);
     lowpassR += (tapR - lowpassR) * lowpassCoeff;
@@ -227,15 +231,7 @@ void EvolvingEcho::processStretch (const float* inL, const float* inR, const flo
         side = nextSide;
         lowpassL = nextLowpassL;
         lowpassR = nextLowpassR;
-        lfo1Phase += lfo1Increment;
-        cycle += cycleStep;
-        if (cycle >= 2.0)
-            cycle -= 2.0;
-        if (lfo1Phase >= twoPi)
-            lfo1Phase -= twoPi;
-        lfo2Phase += lfo2Increment;
-        if (lfo2Phase >= twoPi)
-            lfo2Phase -= twoPi;
+        advanceDrift();
 
         const auto s = amount * amount * (3.0 - 2.0 * amount);
         const auto g = 0.18 * s;

@@ -51,6 +51,7 @@ private:
     static float readTap (const float* line, int write, double delay, int filled) noexcept;
     void setRate (double sampleRate) noexcept;
     void updateSteps (double len, bool modeInForce) noexcept;
+    void advanceDrift() noexcept; // both drift phases and the side cycle, one sample on
 
     // Per-sample steps, worked out when the rate (or the echo length and mode) last changed
     // rather than on every sample, with the same arithmetic.

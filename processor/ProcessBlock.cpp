@@ -653,6 +653,65 @@ void DelayProcessor::processRun (float* const* io, int from, int to, BlockSetup&
 
 namespace
 {
+// One sample of the output filter's states without the non-finite checks, keeping its band and
+// low outputs: the arithmetic of FilterCoefficients::process.
+TOLVE_ALWAYS_INLINE void uncheckedFilterStep (float y, float& ic1, float& ic2, float a1, float a2, float a3,
+                                              float& band, float& low) noexcept
+{
+    const auto diff = y - ic2;
+    const auto b = a1 * ic1 + a2 * diff;
+    const auto lo = ic2 + a2 * ic1 + a3 * diff;
+    ic1 = 2.0f * b - ic1;
+    ic2 = 2.0f * lo - ic2;
+    band = b;
+    low = lo;
+}
+
+#if defined(__SSE2__)
+// The same for both channels side by side in one register, lane for lane; y, band and low hold
+// the two channels' values of the sample.
+TOLVE_ALWAYS_INLINE void uncheckedFilterStep (const float* y, __m128& ic1, __m128& ic2, __m128 a1, __m128 a2,
+                                              __m128 a3, float* band, float* low) noexcept
+{
+    const auto in = _mm_loadl_pi (_mm_setzero_ps(), reinterpret_cast<const __m64*> (y));
+    const auto diff = _mm_sub_ps (in, ic2);
+    const auto b = _mm_add_ps (_mm_mul_ps (a1, ic1), _mm_mul_ps (a2, diff));
+    const auto lo = _mm_add_ps (_mm_add_ps (ic2, _mm_mul_ps (a2, ic1)), _mm_mul_ps (a3, diff));
+    ic1 = _mm_sub_ps (_mm_add_ps (b, b), ic1); // b + b is 2 b exactly
+    ic2 = _mm_sub_ps (_mm_add_ps (lo, lo), ic2);
+    _mm_storel_pi (reinterpret_cast<__m64*> (band), b);
+    _mm_storel_pi (reinterpret_cast<__m64*> (low), lo);
+}
+
+// The two channels' states out of their register.
+TOLVE_ALWAYS_INLINE void storeStates (__m128 ic1, __m128 ic2, float* ic1State, float* ic2State) noexcept
+{
+    alignas (16) float states[4];
+    _mm_store_ps (states, ic1);
+    std::copy (states, states + 2, ic1State);
+    _mm_store_ps (states, ic2);
+    std::copy (states, states + 2, ic2State);
+}
+#endif
+
+// After a stretch's unchecked filter run: whether it must run again with the checks, because an
+// output or a final state is not finite (a non-finite state never turns finite again); the
+// states it started from are then put back.
+template <int C>
+bool rewindIfDamaged (bool damagedOutput, float* ic1, float* ic2, const float* startIc1,
+                      const float* startIc2) noexcept
+{
+    bool damaged = damagedOutput;
+    for (int c = 0; c < C; ++c)
+        damaged = damaged || ! finite (ic1[c]) || ! finite (ic2[c]);
+    if (damaged)
+    {
+        std::copy (startIc1, startIc1 + C, ic1);
+        std::copy (startIc2, startIc2 + C, ic2);
+    }
+    return damaged;
+}
+
 // The output filter's states over a stretch with each sample's own coefficients, without the
 // non-finite checks, keeping each sample's band and low; channels interleaved.
 template <int C>
@@ -662,47 +721,19 @@ void filterStretch (const float* mixed, float* band, float* low, int count, cons
 #if defined(__SSE2__)
     if constexpr (C == 2)
     {
-        // Both channels side by side in one register, lane for lane the scalar arithmetic.
         auto ic1 = _mm_setr_ps (ic1State[0], ic1State[1], 0.0f, 0.0f);
         auto ic2 = _mm_setr_ps (ic2State[0], ic2State[1], 0.0f, 0.0f);
         for (int j = 0; j < count; ++j)
-        {
-            const auto a1 = _mm_set1_ps (at[j].a1);
-            const auto a2 = _mm_set1_ps (at[j].a2);
-            const auto a3 = _mm_set1_ps (at[j].a3);
-            const auto y = _mm_loadl_pi (_mm_setzero_ps(), reinterpret_cast<const __m64*> (mixed + 2 * j));
-            const auto diff = _mm_sub_ps (y, ic2);
-            const auto b = _mm_add_ps (_mm_mul_ps (a1, ic1), _mm_mul_ps (a2, diff));
-            const auto lo = _mm_add_ps (_mm_add_ps (ic2, _mm_mul_ps (a2, ic1)), _mm_mul_ps (a3, diff));
-            ic1 = _mm_sub_ps (_mm_add_ps (b, b), ic1); // b + b is 2 b exactly
-            ic2 = _mm_sub_ps (_mm_add_ps (lo, lo), ic2);
-            _mm_storel_pi (reinterpret_cast<__m64*> (band + 2 * j), b);
-            _mm_storel_pi (reinterpret_cast<__m64*> (low + 2 * j), lo);
-        }
-        alignas (16) float states[4];
-        _mm_store_ps (states, ic1);
-        std::copy (states, states + 2, ic1State);
-        _mm_store_ps (states, ic2);
-        std::copy (states, states + 2, ic2State);
+            uncheckedFilterStep (mixed + 2 * j, ic1, ic2, _mm_set1_ps (at[j].a1), _mm_set1_ps (at[j].a2),
+                                 _mm_set1_ps (at[j].a3), band + 2 * j, low + 2 * j);
+        storeStates (ic1, ic2, ic1State, ic2State);
         return;
     }
 #endif
     for (int j = 0; j < count; ++j)
-    {
         for (int c = 0; c < C; ++c)
-        {
-            const auto y = mixed[j * C + c];
-            auto& ic1 = ic1State[c];
-            auto& ic2 = ic2State[c];
-            const auto diff = y - ic2;
-            const auto b = at[j].a1 * ic1 + at[j].a2 * diff;
-            const auto lo = ic2 + at[j].a2 * ic1 + at[j].a3 * diff;
-            ic1 = 2.0f * b - ic1;
-            ic2 = 2.0f * lo - ic2;
-            band[j * C + c] = b;
-            low[j * C + c] = lo;
-        }
-    }
+            uncheckedFilterStep (mixed[j * C + c], ic1State[c], ic2State[c], at[j].a1, at[j].a2, at[j].a3,
+                                 band[j * C + c], low[j * C + c]);
 }
 } // namespace
 
@@ -1001,16 +1032,8 @@ void DelayProcessor::processSettled (float* const* io, int from, int to, BlockSe
                 filtered[i] = finite (z) ? z : 0.0f;
             }
         }
-        for (int c = 0; c < C; ++c)
-            damaged |= finite (st.ic1[c]) && finite (st.ic2[c]) ? 0 : 1;
-
-        if (damaged != 0)
+        if (rewindIfDamaged<C> (damaged != 0, st.ic1, st.ic2, startIc1, startIc2))
         {
-            for (int c = 0; c < C; ++c)
-            {
-                st.ic1[c] = startIc1[c];
-                st.ic2[c] = startIc2[c];
-            }
             for (int j = 0; j < count; ++j)
             {
                 for (int c = 0; c < C; ++c)
@@ -1095,22 +1118,11 @@ TOLVE_ALWAYS_INLINE void runRecursions (const float* mixed, float* band, float* 
                 if (phase > twoPi)
                     phase -= twoPi;
 
-                const auto y = _mm_loadl_pi (_mm_setzero_ps(), reinterpret_cast<const __m64*> (mixed + 2 * j));
-                const auto diff = _mm_sub_ps (y, ic2);
-                const auto b = _mm_add_ps (_mm_mul_ps (a1, ic1), _mm_mul_ps (a2, diff));
-                const auto lo = _mm_add_ps (_mm_add_ps (ic2, _mm_mul_ps (a2, ic1)), _mm_mul_ps (a3, diff));
-                ic1 = _mm_sub_ps (_mm_add_ps (b, b), ic1); // b + b is 2 b exactly
-                ic2 = _mm_sub_ps (_mm_add_ps (lo, lo), ic2);
-                _mm_storel_pi (reinterpret_cast<__m64*> (band + 2 * j), b);
-                _mm_storel_pi (reinterpret_cast<__m64*> (low + 2 * j), lo);
+                uncheckedFilterStep (mixed + 2 * j, ic1, ic2, a1, a2, a3, band + 2 * j, low + 2 * j);
             }
             st.env = _mm_cvtsd_f64 (env);
             st.phase = phase;
-            alignas (16) float states[4];
-            _mm_store_ps (states, ic1);
-            std::copy (states, states + 2, st.ic1);
-            _mm_store_ps (states, ic2);
-            std::copy (states, states + 2, st.ic2);
+            storeStates (ic1, ic2, st.ic1, st.ic2);
             return;
         }
     }
@@ -1122,18 +1134,8 @@ TOLVE_ALWAYS_INLINE void runRecursions (const float* mixed, float* band, float* 
         if (st.phase > twoPi)
             st.phase -= twoPi;
         for (int c = 0; c < C; ++c)
-        {
-            const auto y = mixed[j * C + c];
-            auto& ic1 = st.ic1[c];
-            auto& ic2 = st.ic2[c];
-            const auto diff = y - ic2;
-            const auto b = coeffs.a1 * ic1 + coeffs.a2 * diff;
-            const auto lo = ic2 + coeffs.a2 * ic1 + coeffs.a3 * diff;
-            ic1 = 2.0f * b - ic1;
-            ic2 = 2.0f * lo - ic2;
-            band[j * C + c] = b;
-            low[j * C + c] = lo;
-        }
+            uncheckedFilterStep (mixed[j * C + c], st.ic1[c], st.ic2[c], coeffs.a1, coeffs.a2, coeffs.a3,
+                                 band[j * C + c], low[j * C + c]);
     }
 }
 } // namespace
@@ -1313,16 +1315,8 @@ TOLVE_ALWAYS_INLINE void DelayProcessor::processPlainStretches (float* const* io
             filtered[i] = fine ? out : 0.0f;
             damaged |= fine ? 0 : 1;
         }
-        for (int c = 0; c < C; ++c)
-            damaged |= finite (st.ic1[c]) && finite (st.ic2[c]) ? 0 : 1;
-
-        if (damaged != 0)
+        if (rewindIfDamaged<C> (damaged != 0, st.ic1, st.ic2, startIc1, startIc2))
         {
-            for (int c = 0; c < C; ++c)
-            {
-                st.ic1[c] = startIc1[c];
-                st.ic2[c] = startIc2[c];
-            }
             for (int j = 0; j < count; ++j)
                 for (int c = 0; c < C; ++c)
                 {
