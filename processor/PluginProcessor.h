@@ -205,6 +205,8 @@ private:
     enum class Run { ramping, settled, plain };
     template <int numChannels, Run run>
     void processRun (float* const* io, int from, int to, BlockSetup& block) noexcept;
+    // A settled run that is not plain, in stretches worked out stage by stage (processRun where
+    // the loop or the delay is too short for that).
     template <int numChannels>
     void processSettled (float* const* io, int from, int to, BlockSetup& block) noexcept;
     template <int numChannels>
