@@ -61,10 +61,11 @@ float EvolvingEcho::readTap (const float* line, int write, double delay, int fil
     if (q < 0.0)
         q += capacity;
     auto i = static_cast<int> (q);
-    if (i >= capacity) // a position a hair below 0 rounds to the capacity once it is added
+    const auto fraction = q - i;
+    if (i >= capacity) // a position a hair below 0 rounds to the capacity once it is added: it is 0
         i -= capacity;
     const auto j = i + 1 == capacity ? 0 : i + 1;
-    return static_cast<float> (line[(size_t) i] + (line[(size_t) j] - line[(size_t) i]) * (q - i));
+    return static_cast<float> (line[(size_t) i] + (line[(size_t) j] - line[(size_t) i]) * fraction);
 }
 
 void EvolvingEcho::updateSteps (double len, bool modeInForce) noexcept

@@ -1,5 +1,6 @@
 // The evolving echo on its own: fade-in times of both modes, the start one echo length after
-// activation, the fade-out back to exact silence, and a mode change that waits for silence.
+// activation, the fade-out back to exact silence, a mode change that waits for silence, and a
+// tap a hair behind the start of its line.
 #include "processor/EvolvingEcho.h"
 
 #include <gtest/gtest.h>
@@ -108,4 +109,19 @@ TEST (EvolvingEcho, NonFiniteInputCountsAsSilence)
         ASSERT_EQ (outA, outB) << i;
         ASSERT_TRUE (std::isfinite (outA.first) && std::isfinite (outA.second));
     }
+}
+
+TEST (EvolvingEcho, TapAHairBelowZeroReadsTheStartOfTheLine)
+{
+    // Write position 100, echo length 100 and a drift of 1.5e-12 samples: the read position is
+    // 1.5e-12 below 0, which rounds to exactly the capacity once the capacity is added. That is
+    // position 0 with no fraction, not 768388 steps of interpolation from there.
+    auto echo = preparedEcho();
+    echo->echoWrite = 100;
+    echo->echoFilled = 1000;
+    echo->echoL[0] = 0.25f;
+    echo->echoL[1] = 0.75f;
+    echo->lfo1Phase = 1.0e-12;
+    echo->process (0.0f, 0.0f, 100.0f, true, false);
+    EXPECT_EQ (echo->lowpassL, 0.25 * echo->lowpassCoeff);
 }

@@ -107,9 +107,12 @@ struct Echo
         double q = write - d;
         if (q < 0.0)
             q += capacity;
-        const int i = static_cast<int> (q);
+        int i = static_cast<int> (q);
+        const double f = q - i;
+        if (i == capacity) // q just below 0 rounded up to the capacity: position 0
+            i = 0;
         const int j = i + 1 == capacity ? 0 : i + 1;
-        return static_cast<float> (line[(size_t) i] + (line[(size_t) j] - line[(size_t) i]) * (q - i));
+        return static_cast<float> (line[(size_t) i] + (line[(size_t) j] - line[(size_t) i]) * f);
     }
     std::pair<float, float> process (float inL, float inR, float loopLength, bool active, bool jitter)
     {
