@@ -4,10 +4,12 @@ tolve_add_sources(Tolve
     ${CMAKE_CURRENT_LIST_DIR}/InputTrimDsp.cpp
     ${CMAKE_CURRENT_LIST_DIR}/NumberParsing.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Parameters.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/PlainRuns.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PluginProcessor.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PresetFiles.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PresetOperations.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PresetState.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ProcessBlock.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/SettledRuns.cpp
     ${CMAKE_CURRENT_LIST_DIR}/StateDocument.cpp
     ${CMAKE_CURRENT_LIST_DIR}/StateMigration.cpp)
