@@ -279,6 +279,23 @@ struct StretchTaps
         }
     }
 };
+// The rate-dependent limits every run of the chain works with.
+struct RunLimits
+{
+    int length;                   // of the lines
+    double rate;
+    float sampleRate;
+    float nyquistLimit;           // the highest cutoff
+    float envelopeCeiling;        // the highest cutoff the envelope may push to
+    float longestLoop;            // the longest loop the lines hold
+
+    RunLimits (int bufferLength, double sampleRateHz) noexcept
+        : length (bufferLength), rate (sampleRateHz), sampleRate (static_cast<float> (sampleRateHz)),
+          nyquistLimit (0.49f * sampleRate), envelopeCeiling (std::min (nyquistLimit, 20000.0f)),
+          longestLoop (static_cast<float> (bufferLength - 2))
+    {
+    }
+};
 } // namespace tolve::engine
 
 struct DelayProcessor::BlockSetup

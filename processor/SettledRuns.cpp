@@ -39,12 +39,7 @@ void DelayProcessor::processSettled (float* const* io, int from, int to, BlockSe
     constexpr int stretch = settledStretch;
     const auto k = settledControls (*this);
 
-    const int length = bufferLength;
-    const double rate = currentSampleRate;
-    const auto sampleRate = static_cast<float> (rate);
-    const auto nyquistLimit = 0.49f * sampleRate;
-    const auto envelopeCeiling = std::min (nyquistLimit, 20000.0f);
-    const auto longestLoop = static_cast<float> (length - 2);
+    const auto [length, rate, sampleRate, nyquistLimit, envelopeCeiling, longestLoop] = RunLimits (bufferLength, currentSampleRate);
     const bool locked = block.locked;
     const float pingPongLoopKeep = pingPongAtLock ? 0.0f : 1.0f;
 
