@@ -243,7 +243,8 @@ void DelayProcessor::processRun (float* const* io, int from, int to, BlockSetup&
     float activityMax = block.activityMax;
     float cutoff = block.lastCutoff;
 
-    const auto [length, rate, sampleRate, nyquistLimit, envelopeCeiling, longestLoop] = RunLimits (bufferLength, currentSampleRate);
+    const auto [length, rate, sampleRate, nyquistLimit, envelopeCeiling, longestLoop]
+        = RunLimits (bufferLength, currentSampleRate);
     const bool locked = block.locked;
     const float pingPongLoopKeep = pingPongAtLock ? 0.0f : 1.0f;
 
@@ -436,8 +437,10 @@ void DelayProcessor::processRun (float* const* io, int from, int to, BlockSetup&
 template void DelayProcessor::processSamples<1> (float* const*, int, BlockSetup&) noexcept;
 template void DelayProcessor::processSamples<2> (float* const*, int, BlockSetup&) noexcept;
 // The stretch paths hand what they cannot split to these.
-template void DelayProcessor::processRun<1, DelayProcessor::Run::settled> (float* const*, int, int, BlockSetup&) noexcept;
-template void DelayProcessor::processRun<2, DelayProcessor::Run::settled> (float* const*, int, int, BlockSetup&) noexcept;
+template void DelayProcessor::processRun<1, DelayProcessor::Run::settled> (float* const*, int, int,
+                                                                         BlockSetup&) noexcept;
+template void DelayProcessor::processRun<2, DelayProcessor::Run::settled> (float* const*, int, int,
+                                                                         BlockSetup&) noexcept;
 template void DelayProcessor::processRun<1, DelayProcessor::Run::plain> (float* const*, int, int, BlockSetup&) noexcept;
 template void DelayProcessor::processRun<2, DelayProcessor::Run::plain> (float* const*, int, int, BlockSetup&) noexcept;
 

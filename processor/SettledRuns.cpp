@@ -39,7 +39,8 @@ void DelayProcessor::processSettled (float* const* io, int from, int to, BlockSe
     constexpr int stretch = settledStretch;
     const auto k = settledControls (*this);
 
-    const auto [length, rate, sampleRate, nyquistLimit, envelopeCeiling, longestLoop] = RunLimits (bufferLength, currentSampleRate);
+    const auto [length, rate, sampleRate, nyquistLimit, envelopeCeiling, longestLoop]
+        = RunLimits (bufferLength, currentSampleRate);
     const bool locked = block.locked;
     const float pingPongLoopKeep = pingPongAtLock ? 0.0f : 1.0f;
 
