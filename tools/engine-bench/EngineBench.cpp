@@ -66,13 +66,18 @@ double timeRun (const Scenario& s, double seconds)
     {
         auto layout = p.getBusesLayout();
         layout.inputBuses.getReference (1) = juce::AudioChannelSet::stereo();
-        p.setBusesLayout (layout);
+        if (! p.setBusesLayout (layout))
+            std::fprintf (stderr, "The stereo sidechain was refused\n");
     }
-    const int channels = s.everything ? 4 : 2;
-    p.setPlayConfigDetails (channels, 2, sampleRate, blockSize);
+    const int channels = p.getTotalNumInputChannels(); // the bus layout's, sidechain included
+    p.setRateAndBufferSizeDetails (sampleRate, blockSize);
     p.prepareToPlay (sampleRate, blockSize);
 
-    const auto input = makeInput (channels);
+    auto input = makeInput (channels);
+    // A quieter sidechain keeps the detector below full ducking, so the filter envelope moves on
+    // every sample instead of resting at its limit.
+    for (int c = 2; c < channels; ++c)
+        input.applyGain (c, 0, input.getNumSamples(), 0.3f);
     juce::AudioBuffer<float> buffer (channels, blockSize);
     int inputPosition = 0;
     const auto fillInput = [&]
