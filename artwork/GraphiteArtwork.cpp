@@ -34,18 +34,8 @@ struct PanelShadows
 
 vuvazod::knob::Options standardKnobOptions()
 {
-    vuvazod::knob::Options options;
-    options.capFinish = 1;
-    options.shape = vuvazod::knob::standard;
-    options.tiltDegrees = 0.0;
-    options.extent = 1.29;
-    options.castShadow = false;
-    options.fluted = false;
+    vuvazod::knob::Options options; // the ray tracer's defaults, knurled
     options.knurled = true;
-    options.angle = 0.0;
-    options.markRed = 0.87;
-    options.markGreen = 0.89;
-    options.markBlue = 0.83;
     return options;
 }
 
@@ -54,15 +44,8 @@ vuvazod::knob::Options shadowOptions (vuvazod::knob::Shape shape)
     vuvazod::knob::Options options;
     options.capFinish = 0;
     options.shape = shape;
-    options.tiltDegrees = 0.0;
     options.extent = 2.25;
     options.castShadow = true;
-    options.fluted = false;
-    options.knurled = false;
-    options.angle = 0.0;
-    options.markRed = 0.87;
-    options.markGreen = 0.89;
-    options.markBlue = 0.83;
     return options;
 }
 
