@@ -4,6 +4,8 @@
 // path, so a document's outline is its letters in order. String literals, so that the documents
 // built from them are constants and the wordmark is written once.
 
+// clang-format off
+
 #define TOLVE_SVG_OPEN_200X60 "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 200 60\">"
 #define TOLVE_SVG_OPEN_PLAIN "<svg xmlns=\"http://www.w3.org/2000/svg\">"
 #define TOLVE_SVG_CLOSE "</svg>"

@@ -29,6 +29,7 @@ struct Step
 std::vector<Step> session()
 {
     using S = reference::Settings;
+    // clang-format off
     return {
         { 0.3, [] (S&) {} },
         { 0.3, [] (S& s) { s.sync = false; s.delayMs = 250.0f; s.feedback = 0.7f; s.mix = 0.6f; } },
@@ -56,6 +57,7 @@ std::vector<Step> session()
         { 0.3, [] (S& s) { s.delayMs = 333.3f; s.feedback = 0.5f; s.outGain = 3.0f; } },
         { 0.3, [] (S& s) { s.mix = 0.5f; s.outGain = 18.0f; }, std::nullopt, true },
     };
+    // clang-format on
 }
 
 // Deterministic input: a pluck every 0.3 s over low noise; sidechain bursts.
