@@ -5,9 +5,7 @@
 namespace tolve::artwork
 {
 FrameCache::FrameCache (int frameCount, int capacity, Render renderToUse)
-    : maxKept (std::max (1, capacity)),
-      render (std::move (renderToUse)),
-      slots ((size_t) std::max (0, frameCount))
+    : maxKept (std::max (1, capacity)), render (std::move (renderToUse)), slots ((size_t) std::max (0, frameCount))
 {
 }
 

@@ -18,8 +18,7 @@ juce::Image render (float innerF, float outerF, bool spread)
     const auto inner = (double) innerF, outer = (double) outerF;
     juce::Image::BitmapData bitmap (image, juce::Image::BitmapData::writeOnly);
 
-    auto renderRow = [&] (int i)
-    {
+    auto renderRow = [&] (int i) {
         const auto y = (i + 0.5) * 0.25 - outer;
         for (int j = 0; j < n; ++j)
         {
@@ -33,8 +32,9 @@ juce::Image render (float innerF, float outerF, bool spread)
             const auto facing = -(x + y) / (r * std::sqrt (2.0));
             const auto s = (r - inner) / 8.8;
             const auto v = s * std::exp (-0.5 * s * s) * facing * 0.22 * fade;
-            bitmap.setPixelColour (j, i, v >= 0.0 ? juce::Colours::white.withAlpha ((float) v)
-                                                  : juce::Colours::black.withAlpha ((float) -v));
+            bitmap.setPixelColour (j, i,
+                                   v >= 0.0 ? juce::Colours::white.withAlpha ((float) v)
+                                            : juce::Colours::black.withAlpha ((float) -v));
         }
     };
 
@@ -54,13 +54,7 @@ int GradualPanelSwell::sideFor (float outer)
     return (int) std::clamp (std::ceil (8.0 * (double) outer), 1.0, 4096.0);
 }
 
-juce::Image GradualPanelSwell::make (float inner, float outer)
-{
-    return render (inner, outer, true);
-}
+juce::Image GradualPanelSwell::make (float inner, float outer) { return render (inner, outer, true); }
 
-juce::Image GradualPanelSwell::makePlain (float inner, float outer)
-{
-    return render (inner, outer, false);
-}
+juce::Image GradualPanelSwell::makePlain (float inner, float outer) { return render (inner, outer, false); }
 } // namespace skin

@@ -8,8 +8,7 @@ namespace skin::graphite
 namespace
 {
 // Black, with the mean shadow of each pixel's four sub-samples as alpha; `shadowAt (row, column)`.
-template <typename ShadowAt>
-juce::Image shadowImage (int n, ShadowAt&& shadowAt)
+template <typename ShadowAt> juce::Image shadowImage (int n, ShadowAt&& shadowAt)
 {
     juce::Image image (juce::Image::ARGB, n, n, true, juce::SoftwareImageType());
     juce::Image::BitmapData bitmap (image, juce::Image::BitmapData::writeOnly);
@@ -72,8 +71,7 @@ juce::Image makeShadow (vuvazod::knob::Shape shape)
 
     juce::Image image (juce::Image::ARGB, shadowSize, shadowSize, true, juce::SoftwareImageType());
     juce::Image::BitmapData bitmap (image, juce::Image::BitmapData::writeOnly);
-    tolve::artwork::forEachRow (shadowSize, [&] (int y)
-    {
+    tolve::artwork::forEachRow (shadowSize, [&] (int y) {
         std::vector<double> rows (2 * sub);
         shadows.fillRow (2 * y, rows.data());
         shadows.fillRow (2 * y + 1, rows.data() + sub);

@@ -45,7 +45,8 @@ void GraphiteKnobLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y,
         g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
         const auto side = frameSideFor (width, height);
         const auto frame = bank->frameForAngle ((double) angle);
-        g.drawImage (frame, juce::Rectangle<float> (side, side).withCentre (box.centre), juce::RectanglePlacement::stretchToFit, false);
+        g.drawImage (frame, juce::Rectangle<float> (side, side).withCentre (box.centre),
+                     juce::RectanglePlacement::stretchToFit, false);
     }
 
     if (! (sliderPos > 1e-4f))
@@ -75,7 +76,8 @@ void GraphiteKnobLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y,
     for (const auto& pass : passes)
     {
         g.setColour (pass.colour);
-        g.strokePath (arc, juce::PathStrokeType (pass.width, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+        g.strokePath (arc,
+                      juce::PathStrokeType (pass.width, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
     }
 }
 } // namespace skin

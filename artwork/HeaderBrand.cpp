@@ -37,7 +37,8 @@ juce::Path HeaderBrand::makePath (const char* svg, juce::Rectangle<float> box)
 
     auto path = drawable->getOutlineAsPath();
     if (! path.isEmpty())
-        path.applyTransform (juce::RectanglePlacement (juce::RectanglePlacement::centred).getTransformToFit (path.getBounds(), box));
+        path.applyTransform (
+            juce::RectanglePlacement (juce::RectanglePlacement::centred).getTransformToFit (path.getBounds(), box));
     return path;
 }
 

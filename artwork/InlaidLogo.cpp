@@ -118,7 +118,8 @@ juce::Image keyedGem (const juce::Image& sheet, int gemIndex)
     const auto cellWidth = sheet.getWidth() / 3;
     if (cellWidth <= 0)
         return {};
-    const auto cell = sheet.getClippedImage ({ juce::jlimit (0, 2, gemIndex) * cellWidth, 0, cellWidth, sheet.getHeight() });
+    const auto cell = sheet.getClippedImage (
+        { juce::jlimit (0, 2, gemIndex) * cellWidth, 0, cellWidth, sheet.getHeight() });
     juce::Image keyed (juce::Image::ARGB, cell.getWidth(), cell.getHeight(), true);
     int minX = cell.getWidth(), maxX = -1, minY = cell.getHeight(), maxY = -1;
     {
@@ -160,8 +161,7 @@ InlaidLogo::InlaidLogo (const juce::XmlElement& svg, const juce::Image& gemSheet
     if (letters.outline.isEmpty() || accent.outline.isEmpty())
         return;
 
-    const auto isLogoLetter = [&] (size_t i)
-    {
+    const auto isLogoLetter = [&] (size_t i) {
         const auto b = letters.letters[i].getBounds();
         return letters.classless[i] || (inlayLetters && b.getX() < 80.0f && b.getHeight() > 5.0f);
     };
@@ -206,8 +206,9 @@ InlaidLogo::InlaidLogo (const juce::XmlElement& svg, const juce::Image& gemSheet
             {
                 const auto c = bits.getPixelColour (x, y);
                 const auto twice = [] (float v) { return brighten (brighten (v)); };
-                bits.setPixelColour (x, y, juce::Colour::fromFloatRGBA (twice (c.getFloatRed()), twice (c.getFloatGreen()),
-                                                                        twice (c.getFloatBlue()), c.getFloatAlpha()));
+                bits.setPixelColour (x, y,
+                                     juce::Colour::fromFloatRGBA (twice (c.getFloatRed()), twice (c.getFloatGreen()),
+                                                                  twice (c.getFloatBlue()), c.getFloatAlpha()));
             }
     }
 
@@ -273,7 +274,8 @@ void InlaidLogo::drawWithin (juce::Graphics& g, juce::Rectangle<float> dest) con
     if (finish != PressedFinish::none)
         mark.draw (g);
     amberShadow.draw (g);
-    g.drawImageTransformed (image, juce::AffineTransform::scale (0.25f).translated (imageArea.getX(), imageArea.getY()).followedBy (toDest));
+    g.drawImageTransformed (
+        image, juce::AffineTransform::scale (0.25f).translated (imageArea.getX(), imageArea.getY()).followedBy (toDest));
     if (finish == PressedFinish::none)
         headerBrand.draw (g, dest, brandShift);
 }

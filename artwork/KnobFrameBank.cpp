@@ -25,12 +25,9 @@ bool turnsWithKnob (const Sample& sample, const Options& options)
     const auto pz = hit.p.z;
     switch (options.shape)
     {
-        case standard:
-            return (pz > 0.92 && rho > 0.371 - slack) || (pz > 0.07 && pz < 0.139 && rho > 0.804 - slack);
-        case wide:
-            return pz > 0.407 && rho > 0.59 - slack;
-        case sculpted:
-            break;
+        case standard: return (pz > 0.92 && rho > 0.371 - slack) || (pz > 0.07 && pz < 0.139 && rho > 0.804 - slack);
+        case wide: return pz > 0.407 && rho > 0.59 - slack;
+        case sculpted: break;
     }
     return false;
 }
@@ -49,8 +46,7 @@ juce::Image renderRaster (const Raster& raster, int index)
 } // namespace
 
 FrameBank::FrameBank (Options optionsToUse, int sizeToUse, int keptFrames)
-    : options (optionsToUse),
-      size (clampSize (sizeToUse)),
+    : options (optionsToUse), size (clampSize (sizeToUse)),
       frames (frameCount, keptFrames, [this] (int index) { return render (index); })
 {
     // Fluted banks turn their geometry, so each frame traces its own raster.
@@ -67,8 +63,7 @@ FrameBank::FrameBank (Options optionsToUse, int sizeToUse, int keptFrames)
     juce::Image::BitmapData bitmap (still, juce::Image::BitmapData::writeOnly);
 
     std::vector<std::vector<MovingPixel>> movingRows ((size_t) size);
-    tolve::artwork::forEachRow (size, [&] (int y)
-    {
+    tolve::artwork::forEachRow (size, [&] (int y) {
         std::vector<Sample> rows (2 * sub);
         std::vector<double> shade (2 * sub);
         for (int r = 0; r < 2; ++r)
@@ -84,7 +79,8 @@ FrameBank::FrameBank (Options optionsToUse, int sizeToUse, int keptFrames)
         {
             const auto c = (size_t) (2 * x);
             const std::array<Sample, 4> four { rows[c], rows[c + 1], rows[sub + c], rows[sub + c + 1] };
-            const auto turns = std::any_of (four.begin(), four.end(), [&] (const Sample& s) { return turnsWithKnob (s, options); });
+            const auto turns = std::any_of (four.begin(), four.end(),
+                                            [&] (const Sample& s) { return turnsWithKnob (s, options); });
             if (turns)
                 movingRows[(size_t) y].push_back ({ x, y, four });
             else
@@ -97,10 +93,7 @@ FrameBank::FrameBank (Options optionsToUse, int sizeToUse, int keptFrames)
     moving.shrink_to_fit();
 }
 
-juce::Image FrameBank::frame (int index) const
-{
-    return frames.get (std::clamp (index, 0, frameCount - 1));
-}
+juce::Image FrameBank::frame (int index) const { return frames.get (std::clamp (index, 0, frameCount - 1)); }
 
 juce::Image FrameBank::render (int index) const
 {
@@ -116,7 +109,8 @@ juce::Image FrameBank::render (int index) const
     const auto angle = frameAngle (index);
     for (const auto& pixel : moving)
     {
-        const std::array<const Sample*, 4> four { &pixel.samples[0], &pixel.samples[1], &pixel.samples[2], &pixel.samples[3] };
+        const std::array<const Sample*, 4> four { &pixel.samples[0], &pixel.samples[1], &pixel.samples[2],
+                                                  &pixel.samples[3] };
         writePixel (bitmap, pixel.x, pixel.y, combinePixel (four, angle, options));
     }
     return image;

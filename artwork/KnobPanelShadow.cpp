@@ -42,10 +42,7 @@ double sectionDistance (const std::vector<ShadowSection>& sections, double x, do
     return best;
 }
 
-double contactOf (double rr)
-{
-    return std::exp (-square (std::max (0.0, rr - 1.0) / 0.038));
-}
+double contactOf (double rr) { return std::exp (-square (std::max (0.0, rr - 1.0) / 0.038)); }
 
 double flatShadow (double dist, double contact)
 {
@@ -83,8 +80,9 @@ public:
     {
         for (const auto& s : all)
         {
-            const auto repeated = std::any_of (unique.begin(), unique.end(), [&] (const ShadowSection& u)
-                                               { return u.cx == s.cx && u.cy == s.cy && u.radius == s.radius && u.softness == s.softness; });
+            const auto repeated = std::any_of (unique.begin(), unique.end(), [&] (const ShadowSection& u) {
+                return u.cx == s.cx && u.cy == s.cy && u.radius == s.radius && u.softness == s.softness;
+            });
             if (! repeated)
                 unique.push_back (s);
         }
@@ -122,7 +120,8 @@ public:
             if (floor <= ceiling)
                 candidates.push_back ({ floor, i });
         }
-        std::sort (candidates.begin(), candidates.end(), [] (const Candidate& a, const Candidate& b) { return a.floor < b.floor; });
+        std::sort (candidates.begin(), candidates.end(),
+                   [] (const Candidate& a, const Candidate& b) { return a.floor < b.floor; });
     }
 
     double distance (double x)
@@ -177,8 +176,7 @@ private:
 } // namespace
 
 PlainShadows::PlainShadows (const Camera& cameraToUse, const Options& optionsToUse)
-    : camera (cameraToUse),
-      options (optionsToUse),
+    : camera (cameraToUse), options (optionsToUse),
       sections (camera.flat && options.castShadow ? shadowSections (options.shape) : std::vector<ShadowSection> {})
 {
 }
@@ -195,8 +193,7 @@ double PlainShadows::at (double x, double y) const
 // Fills the panel shadow of every sub-sample, row after row, the quick way: rows over the cores,
 // the section search pruned, and mirrored columns of the flat shadow copied.
 QuickShadows::QuickShadows (const Camera& cameraToUse, const Options& optionsToUse)
-    : camera (cameraToUse),
-      options (optionsToUse),
+    : camera (cameraToUse), options (optionsToUse),
       sections (camera.flat && options.castShadow ? shadowSections (options.shape) : std::vector<ShadowSection> {}),
       mirrored ((size_t) camera.sub, false)
 {
@@ -258,6 +255,7 @@ void QuickShadows::fillRow (int i, double* row) const
 void fillShadowsQuickly (const Camera& camera, const Options& options, double* shadows)
 {
     const QuickShadows quick (camera, options);
-    tolve::artwork::forEachRow (camera.sub, [&] (int i) { quick.fillRow (i, shadows + (size_t) i * (size_t) camera.sub); });
+    tolve::artwork::forEachRow (camera.sub,
+                                [&] (int i) { quick.fillRow (i, shadows + (size_t) i * (size_t) camera.sub); });
 }
 } // namespace vuvazod::knob

@@ -31,7 +31,6 @@ struct Camera
     bool flat;
 };
 
-
 // One horizontal slice of the knob projected onto the panel along the light.
 struct ShadowSection
 {

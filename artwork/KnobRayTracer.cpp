@@ -28,8 +28,8 @@ const Profile sculptedMainProfile { { { 1.0, 0.022 }, { 1.0, 0.04 }, { 0.992, 0.
 namespace
 {
 using tolve::artwork::clamp01;
-using tolve::artwork::square;
 using tolve::artwork::power;
+using tolve::artwork::square;
 constexpr double pi = 3.14159265358979323846;
 
 double dot (Vec a, Vec b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
@@ -137,8 +137,7 @@ double flutedDistance (const Segment& s, Flute flute, double x, double y, double
     }
 
     // (cx + i sy)^9 turned by 9 * angle: its real part is cos (9 phi + 9 angle).
-    auto mul = [] (double ar, double ai, double br, double bi, double& rr, double& ri)
-    {
+    auto mul = [] (double ar, double ai, double br, double bi, double& rr, double& ri) {
         rr = ar * br - ai * bi;
         ri = ar * bi + ai * br;
     };
@@ -208,8 +207,7 @@ bool mayReach (const Segment& s, Vec o, Vec d)
     return x * x + y * y <= s.reach * s.reach;
 }
 
-template <bool culled>
-Hit nearestHit (Vec o, Vec d, const Options& options)
+template <bool culled> Hit nearestHit (Vec o, Vec d, const Options& options)
 {
     const auto& segments = segmentsOf (options.shape);
     const auto flute = fluteOf (options);
@@ -407,10 +405,7 @@ Hit intersect (Vec origin, Vec direction, const Options& options)
     return nearestHit<false> (origin, direction, options);
 }
 
-double lightVisibility (const Hit& hit, const Options& options)
-{
-    return lightVisibilityWith (hit, options, false);
-}
+double lightVisibility (const Hit& hit, const Options& options) { return lightVisibilityWith (hit, options, false); }
 
 Rgba shade (const Hit& hit, Vec view, const Options& options, double visibility)
 {
@@ -443,11 +438,13 @@ Rgba shade (const Hit& hit, Vec view, const Options& options, double visibility)
     {
         const auto ripple = 0.003 * std::sin (630.0 * rho) + 0.002 * std::sin (290.0 * rho);
         const auto nn = normalise ({ n.x + ripple * (p.x / m), n.y + ripple * (p.y / m), n.z + ripple * 0.0 });
-        const auto base = 0.62 + 0.2 * std::exp (-square ((p.x + 0.19 + 0.58 * p.y) / 0.29)) - 0.13 * (p.y + 0.1) + 0.06 * p.x;
+        const auto base = 0.62 + 0.2 * std::exp (-square ((p.x + 0.19 + 0.58 * p.y) / 0.29)) - 0.13 * (p.y + 0.1)
+                          + 0.06 * p.x;
         const auto specular = power (clamp01 (dot (nn, half)), 24);
         const auto ry = 2.0 * dot (nn, view) * nn.y - view.y;
-        const auto l = clamp01 (0.015 * ry + 0.038 * noise + 0.002 * std::sin (890.0 * rho) + 0.001 * std::sin (470.0 * rho)
-                                + 0.1 * specular + base - 0.09 * std::exp (-square ((rho - 0.535) / 0.013)));
+        const auto l = clamp01 (0.015 * ry + 0.038 * noise + 0.002 * std::sin (890.0 * rho)
+                                + 0.001 * std::sin (470.0 * rho) + 0.1 * specular + base
+                                - 0.09 * std::exp (-square ((rho - 0.535) / 0.013)));
         return { 0.965 * l, 0.992 * l, l, 1.0 };
     }
 
@@ -529,8 +526,10 @@ Rgba markedTurned (const Sample& sample, double angle, double cosAngle, double s
 
         if (pz > 0.07 && pz < 0.139 && v > 0.804 && v < 0.966)
         {
-            const auto a = clamp01 ((v - 0.804) / 0.01) * clamp01 ((0.031 - std::abs (u)) / 0.004) * clamp01 ((0.966 - v) / 0.009);
-            const auto k = (0.4 + 0.6 * sample.visibility) * (0.82 + 0.15 * clamp01 (dot (hit.n, keyLight (tilt < flatTilt))));
+            const auto a = clamp01 ((v - 0.804) / 0.01) * clamp01 ((0.031 - std::abs (u)) / 0.004)
+                           * clamp01 ((0.966 - v) / 0.009);
+            const auto k = (0.4 + 0.6 * sample.visibility)
+                           * (0.82 + 0.15 * clamp01 (dot (hit.n, keyLight (tilt < flatTilt))));
             colour.red = (1.0 - a) * colour.red + a * k * options.markRed;
             colour.green = (1.0 - a) * colour.green + a * k * options.markGreen;
             colour.blue = (1.0 - a) * colour.blue + a * k * options.markBlue;
@@ -541,7 +540,8 @@ Rgba markedTurned (const Sample& sample, double angle, double cosAngle, double s
         if (pz > 0.407 && v > 0.59 && v < 0.763)
         {
             const auto e = 0.014 * std::exp (-square ((std::abs (u) - 0.016) / 0.003));
-            const auto a = clamp01 ((v - 0.59) / 0.01) * clamp01 ((0.014 - std::abs (u)) / 0.003) * clamp01 ((0.763 - v) / 0.008);
+            const auto a = clamp01 ((v - 0.59) / 0.01) * clamp01 ((0.014 - std::abs (u)) / 0.003)
+                           * clamp01 ((0.763 - v) / 0.008);
             colour.red = a * 0.94 * options.markRed + (1.0 - a) * clamp01 (colour.red - e);
             colour.green = a * 0.94 * options.markGreen + (1.0 - a) * clamp01 (colour.green - e);
             colour.blue = a * 0.94 * options.markBlue + (1.0 - a) * clamp01 (colour.blue - e);
@@ -578,8 +578,8 @@ void traceSample (const Camera& camera, const Options& options, Sample& sample, 
 // the light as that one does.
 bool mirrors (const Hit& a, const Hit& b)
 {
-    return b.t < 1e8 && a.cap == b.cap && a.p.x == -b.p.x && a.p.y == b.p.y && a.p.z == b.p.z && a.n.x == -b.n.x && a.n.y == b.n.y
-           && a.n.z == b.n.z;
+    return b.t < 1e8 && a.cap == b.cap && a.p.x == -b.p.x && a.p.y == b.p.y && a.p.z == b.p.z && a.n.x == -b.n.x
+           && a.n.y == b.n.y && a.n.z == b.n.z;
 }
 } // namespace
 
@@ -593,9 +593,9 @@ void traceRowQuickly (int sizeToUse, const Options& options, int i, Sample* row)
         row[j] = Sample {};
         const auto mirror = sub - 1 - j;
         const auto* twin = camera.flat && mirror < j ? &row[mirror] : nullptr;
-        traceSample (camera, options, row[j], camera.x (j), y, true, [&] (const Hit& hit)
-        {
-            return twin != nullptr && mirrors (hit, twin->hit) ? twin->visibility : lightVisibilityWith (hit, options, true);
+        traceSample (camera, options, row[j], camera.x (j), y, true, [&] (const Hit& hit) {
+            return twin != nullptr && mirrors (hit, twin->hit) ? twin->visibility
+                                                               : lightVisibilityWith (hit, options, true);
         });
     }
 }
@@ -617,7 +617,8 @@ Raster::Raster (int sizeToUse, Options optionsToUse, Tracing tracing)
             {
                 const auto x = camera.x (j);
                 auto& sample = samples[(size_t) (i * sub + j)];
-                traceSample (camera, options, sample, x, y, false, [&] (const Hit& hit) { return lightVisibilityWith (hit, options, false); });
+                traceSample (camera, options, sample, x, y, false,
+                             [&] (const Hit& hit) { return lightVisibilityWith (hit, options, false); });
 
                 sample.shadow = shadows.at (x, y);
             }
@@ -625,7 +626,8 @@ Raster::Raster (int sizeToUse, Options optionsToUse, Tracing tracing)
         return;
     }
 
-    tolve::artwork::forEachRow (sub, [&] (int i) { traceRowQuickly (size, options, i, samples.data() + (size_t) i * (size_t) sub); });
+    tolve::artwork::forEachRow (
+        sub, [&] (int i) { traceRowQuickly (size, options, i, samples.data() + (size_t) i * (size_t) sub); });
 
     if (options.castShadow)
     {
@@ -638,8 +640,9 @@ Raster::Raster (int sizeToUse, Options optionsToUse, Tracing tracing)
 
 Rgba Raster::pixel (int x, int y, double angle) const
 {
-    return combinePixel ({ &at (2 * y, 2 * x), &at (2 * y, 2 * x + 1), &at (2 * y + 1, 2 * x), &at (2 * y + 1, 2 * x + 1) },
-                         angle, options);
+    return combinePixel (
+        { &at (2 * y, 2 * x), &at (2 * y, 2 * x + 1), &at (2 * y + 1, 2 * x), &at (2 * y + 1, 2 * x + 1) }, angle,
+        options);
 }
 
 Rgba combinePixel (const std::array<const Sample*, 4>& subSamples, double angle, const Options& options)
@@ -668,10 +671,7 @@ Rgba combinePixel (const std::array<const Sample*, 4>& subSamples, double angle,
     return { red / weight, green / weight, blue / weight, weight / 4.0 };
 }
 
-double frameAngle (int index)
-{
-    return (index * 360.0 / 240.0 - 180.0) * pi / 180.0;
-}
+double frameAngle (int index) { return (index * 360.0 / 240.0 - 180.0) * pi / 180.0; }
 
 int frameIndexForAngle (double angle)
 {
@@ -682,14 +682,12 @@ int frameIndexForAngle (double angle)
     return (int) std::clamp (index, 0.0, 240.0);
 }
 
-juce::uint8 channelByte (double c)
-{
-    return c > 0.0 ? (juce::uint8) (std::min (c, 1.0) * 255.0 + 0.5) : 0;
-}
+juce::uint8 channelByte (double c) { return c > 0.0 ? (juce::uint8) (std::min (c, 1.0) * 255.0 + 0.5) : 0; }
 
 void writePixel (juce::Image::BitmapData& bitmap, int x, int y, const Rgba& colour)
 {
-    bitmap.setPixelColour (x, y, juce::Colour (channelByte (colour.red), channelByte (colour.green),
-                                               channelByte (colour.blue), channelByte (colour.alpha)));
+    bitmap.setPixelColour (x, y,
+                           juce::Colour (channelByte (colour.red), channelByte (colour.green),
+                                         channelByte (colour.blue), channelByte (colour.alpha)));
 }
 } // namespace vuvazod::knob

@@ -40,7 +40,8 @@ void drawInlaidLetter (juce::Graphics& g, const juce::Path& letter, const juce::
     juce::Graphics::ScopedSaveState state (g);
     g.reduceClipRegion (letter);
     g.setColour (juce::Colours::black.withAlpha (0.36f));
-    for (const auto offset : { juce::Point<float> (0.42f, 0.75f), juce::Point<float> (0.28f, 0.5f), juce::Point<float> (0.14f, 0.25f) })
+    for (const auto offset :
+         { juce::Point<float> (0.42f, 0.75f), juce::Point<float> (0.28f, 0.5f), juce::Point<float> (0.14f, 0.25f) })
         g.fillPath (tolve::makeInnerShadowShape (letter, 2.0f, offset));
 }
 } // namespace product_logo

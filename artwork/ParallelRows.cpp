@@ -16,8 +16,7 @@ void forEachRow (int rows, const std::function<void (int)>& body)
     const auto workers = std::min ({ cores, rows, 8 });
 
     std::atomic<int> next { 0 };
-    auto work = [&]
-    {
+    auto work = [&] {
         for (int row = next.fetch_add (1); row < rows; row = next.fetch_add (1))
             body (row);
     };

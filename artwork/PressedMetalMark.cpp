@@ -79,10 +79,7 @@ void drawEighthScale (juce::Graphics& g, const juce::Image& image, juce::Point<f
     g.drawImageTransformed (image, juce::AffineTransform::scale (0.125f).translated (topLeft));
 }
 
-void PressedMetalMark::draw (juce::Graphics& g) const
-{
-    drawEighthScale (g, image, area.getPosition());
-}
+void PressedMetalMark::draw (juce::Graphics& g) const { drawEighthScale (g, image, area.getPosition()); }
 
 void PressedMetalMark::build (const juce::Path& path, const juce::Image& texture, juce::Rectangle<float> textureArea,
                               PressedFinish finish, bool boldTail)
@@ -93,7 +90,8 @@ void PressedMetalMark::build (const juce::Path& path, const juce::Image& texture
 
     const auto m = materialFor (finish);
     const auto b = path.getBounds();
-    area = { b.getX() - 1.5f, b.getY() - 1.5f, std::max (b.getWidth() + 3.0f, 0.0f), std::max (b.getHeight() + 3.0f, 0.0f) };
+    area = { b.getX() - 1.5f, b.getY() - 1.5f, std::max (b.getWidth() + 3.0f, 0.0f),
+             std::max (b.getHeight() + 3.0f, 0.0f) };
     const auto w = (int) std::ceil (8.0f * area.getWidth()), h = (int) std::ceil (8.0f * area.getHeight());
     if (w <= 0 || h <= 0)
         return;
@@ -106,8 +104,9 @@ void PressedMetalMark::build (const juce::Path& path, const juce::Image& texture
         g.fillPath (path);
         if (boldTail)
         {
-            g.reduceClipRegion (juce::Rectangle<int> ((int) std::ceil (b.getX() + 0.62f * b.getWidth()), (int) std::floor (b.getY()) - 1,
-                                                      (int) std::ceil (b.getWidth()), (int) std::ceil (b.getHeight()) + 2));
+            g.reduceClipRegion (juce::Rectangle<int> ((int) std::ceil (b.getX() + 0.62f * b.getWidth()),
+                                                      (int) std::floor (b.getY()) - 1, (int) std::ceil (b.getWidth()),
+                                                      (int) std::ceil (b.getHeight()) + 2));
             g.strokePath (path, juce::PathStrokeType (0.28f));
         }
     }
@@ -155,8 +154,7 @@ void PressedMetalMark::build (const juce::Path& path, const juce::Image& texture
     juce::Image::BitmapData out (shaded, juce::Image::BitmapData::writeOnly);
     const auto lipRows = (int) std::lround (6.0f * m.depth);
     // The texture pixel the panel paints at a panel position (an empty texture area reads its corner).
-    const auto sample = [&] (float p, float start, float length, int pixels)
-    {
+    const auto sample = [&] (float p, float start, float length, int pixels) {
         const auto c = length > 0.0f ? std::round ((p - start) / length * (float) pixels) : 0.0f;
         return (int) juce::jlimit (0.0f, (float) (pixels - 1), c);
     };
@@ -177,7 +175,9 @@ void PressedMetalMark::build (const juce::Path& path, const juce::Image& texture
             const auto ny = gy / len, nz = 1.0f / len;
 
             const auto light = m.ambient + (1.0f - m.ambient) * std::max (ny * -0.82f + nz * 0.572f, 0.0f) / 0.572f;
-            const auto specular = m.specular * std::max (std::pow (std::max (ny * -0.5f + nz * 0.866025f, 0.0f), 28.0f) - 0.018f, 0.0f);
+            const auto specular = m.specular
+                                  * std::max (std::pow (std::max (ny * -0.5f + nz * 0.866025f, 0.0f), 28.0f) - 0.018f,
+                                              0.0f);
             const auto above = alpha[(size_t) (std::max (y - lipRows, 0) * w + x)];
             const auto lip = 1.0f - m.lipShadow * alpha[i] * (1.0f - above);
             const auto bold = isBold (x);
@@ -185,12 +185,16 @@ void PressedMetalMark::build (const juce::Path& path, const juce::Image& texture
             const auto lift = 1.0f + (bold ? 1.35f : m.floorLift) * floorShape;
             const auto grainValue = m.grain ? 0.003f * std::sin (57.0f * py) * floorShape : 0.0f;
 
-            const auto t = source.getPixelColour (sample (px, textureArea.getX(), textureArea.getWidth(), texture.getWidth()),
-                                                  sample (py, textureArea.getY(), textureArea.getHeight(), texture.getHeight()));
-            const auto shade = [&] (float c) { return juce::jlimit (0.0f, 1.0f, c * light * lift * lip + specular + grainValue); };
+            const auto t = source.getPixelColour (
+                sample (px, textureArea.getX(), textureArea.getWidth(), texture.getWidth()),
+                sample (py, textureArea.getY(), textureArea.getHeight(), texture.getHeight()));
+            const auto shade = [&] (float c) {
+                return juce::jlimit (0.0f, 1.0f, c * light * lift * lip + specular + grainValue);
+            };
             const auto a = e >= 0.0f ? 1.0f : smoothUnit ((e + 0.55f) / 0.22f);
-            out.setPixelColour (x, y, juce::Colour::fromFloatRGBA (shade (t.getFloatRed()), shade (t.getFloatGreen()),
-                                                                   shade (t.getFloatBlue()), a));
+            out.setPixelColour (x, y,
+                                juce::Colour::fromFloatRGBA (shade (t.getFloatRed()), shade (t.getFloatGreen()),
+                                                             shade (t.getFloatBlue()), a));
         }
 
     image = shaded;

@@ -11,16 +11,16 @@ namespace tolve
 {
 namespace
 {
-using tolve::artwork::square;
-using tolve::artwork::smooth;
 using tolve::artwork::power;
+using tolve::artwork::smooth;
+using tolve::artwork::square;
 
 struct Shape
 {
-    double h;       // height
-    double e;       // edge distance, 1 at the outline
-    double inner;   // grey offset of the inner face
-    double mark;    // grey offset of the groove
+    double h;     // height
+    double e;     // edge distance, 1 at the outline
+    double inner; // grey offset of the inner face
+    double mark;  // grey offset of the groove
 };
 
 // The capsule; `vertical` exchanges the axes (not the lights). `heightOnly` leaves out what only the
@@ -30,7 +30,9 @@ Shape capsule (double x, double y, bool vertical, bool heightOnly)
     const auto along = vertical ? y : x;
     const auto across = vertical ? x : y;
     const auto d = std::sqrt (across * across + square (std::max (std::abs (along) - 0.77193, 0.0)));
-    auto groove = [&] { return std::exp (-square ((along + 0.035) / 0.085) - square (std::max (std::abs (across) - 0.48, 0.0) / 0.12)); };
+    auto groove = [&] {
+        return std::exp (-square ((along + 0.035) / 0.085) - square (std::max (std::abs (across) - 0.48, 0.0) / 0.12));
+    };
     if (d < 0.78)
     {
         const auto g = groove();
@@ -94,10 +96,7 @@ Shape shapeAt (Material material, double x, double y, bool quick, bool heightOnl
     return capsule (x, y, false, heightOnly);
 }
 
-double heightAt (Material material, double x, double y, bool quick)
-{
-    return shapeAt (material, x, y, quick, quick).h;
-}
+double heightAt (Material material, double x, double y, bool quick) { return shapeAt (material, x, y, quick, quick).h; }
 
 juce::uint8 greyLevel (double g) { return (juce::uint8) std::clamp (std::nearbyint (g), 0.0, 255.0); }
 
@@ -108,8 +107,7 @@ juce::Image render (Material material, bool plain)
     juce::Image image (juce::Image::ARGB, layout.width, layout.height, true, juce::SoftwareImageType());
     juce::Image::BitmapData bitmap (image, juce::Image::BitmapData::writeOnly);
 
-    auto renderRow = [&] (int i)
-    {
+    auto renderRow = [&] (int i) {
         const auto y = (i + 0.5 - layout.centreY) / layout.scale;
         for (int j = 0; j < layout.width; ++j)
         {
@@ -129,7 +127,8 @@ juce::Image render (Material material, bool plain)
             const auto a = nx * -0.23 + ny * -0.29 + nz * 0.929;
             const auto b = nx * -0.43 + ny * -0.54 + nz * 0.723;
 
-            const auto k = (std::uint32_t) (9277u * (std::uint32_t) i + (std::uint32_t) j * (1973u + 17u * (std::uint32_t) i));
+            const auto k = (std::uint32_t) (9277u * (std::uint32_t) i
+                                            + (std::uint32_t) j * (1973u + 17u * (std::uint32_t) i));
             const auto dither = ((double) (k % 101u) - 50.0) / 50.0 * 0.48;
             const auto grey = dither + (b > 0.0 ? 23.0 + 29.0 * b : 23.0) + (a > 0.0 ? 5.0 * power (a, 22) : 0.0)
                               + here.inner + here.mark;
@@ -138,8 +137,9 @@ juce::Image render (Material material, bool plain)
             const auto edge = (1.005 - here.e) * 100.0;
             const auto alpha = edge > 1.0 ? 255 : std::max (0, (int) std::trunc (edge * 255.0));
 
-            bitmap.setPixelColour (j, i, juce::Colour (g, (juce::uint8) std::min (g + 1, 255), (juce::uint8) std::min (g + 1, 255),
-                                                       (juce::uint8) alpha));
+            bitmap.setPixelColour (j, i,
+                                   juce::Colour (g, (juce::uint8) std::min (g + 1, 255),
+                                                 (juce::uint8) std::min (g + 1, 255), (juce::uint8) alpha));
         }
     };
 
@@ -153,10 +153,7 @@ juce::Image render (Material material, bool plain)
 }
 } // namespace
 
-juce::Image renderMaterial (Material material, bool plain)
-{
-    return render (material, plain);
-}
+juce::Image renderMaterial (Material material, bool plain) { return render (material, plain); }
 
 juce::Image makeSwitchCharcoalMaterial()
 {

@@ -8,9 +8,9 @@ namespace tolve
 {
 // Each generator computes its image on the first call and then hands out the same image (the
 // pixel data is shared, so callers draw it and never write into it).
-juce::Image makeSwitchCharcoalMaterial();  // 606 x 342, horizontal capsule
-juce::Image makeVerticalSwitchMaterial();  // 342 x 606, vertical capsule
-juce::Image makeTimeTactileMaterial();     // 650 x 650, round with ten scallops
+juce::Image makeSwitchCharcoalMaterial(); // 606 x 342, horizontal capsule
+juce::Image makeVerticalSwitchMaterial(); // 342 x 606, vertical capsule
+juce::Image makeTimeTactileMaterial();    // 650 x 650, round with ten scallops
 
 enum class Material
 {

@@ -55,10 +55,7 @@ float atRow (const Field& f, int w, int h, int x, float s)
 }
 } // namespace
 
-void RaisedAmberShadow::draw (juce::Graphics& g) const
-{
-    drawEighthScale (g, image, area.getPosition());
-}
+void RaisedAmberShadow::draw (juce::Graphics& g) const { drawEighthScale (g, image, area.getPosition()); }
 
 void RaisedAmberShadow::build (const juce::Image& gem, juce::Rectangle<float> dest)
 {
@@ -88,8 +85,7 @@ void RaisedAmberShadow::build (const juce::Image& gem, juce::Rectangle<float> de
 
     // Rows are thrown down by an amount that grows towards the middle of the gem, both across
     // (F) and along the column (g), found by a few fixed-point steps.
-    const auto g = [&] (float s)
-    {
+    const auto g = [&] (float s) {
         const auto yn = (area.getY() + (s + 0.5f) / 8.0f - dest.getY()) / dest.getHeight();
         const auto d = (yn - 0.52f) / 0.28f;
         return std::exp (-0.5f * d * d);
@@ -103,8 +99,7 @@ void RaisedAmberShadow::build (const juce::Image& gem, juce::Rectangle<float> de
         for (int y = 0; y < h; ++y)
         {
             const auto row = (float) y;
-            const auto thrown = [&] (float base, float start)
-            {
+            const auto thrown = [&] (float base, float start) {
                 auto s = row - 8.0f * (base + f * (0.72f + 0.28f * g (start)));
                 for (int step = 0; step < 3; ++step)
                     s = row - 8.0f * (base + f * (0.72f + 0.28f * g (s)));
@@ -138,8 +133,9 @@ void RaisedAmberShadow::build (const juce::Image& gem, juce::Rectangle<float> de
                 const auto alpha = (1.0f - glow) * shadow * (1.0f - a[i]) + glow;
                 if (alpha < 0.001f)
                     continue;
-                out.setPixelColour (x, y, juce::Colour::fromFloatRGBA (0.72f * glow / alpha, 0.38f * glow / alpha,
-                                                                       0.065f * glow / alpha, alpha));
+                out.setPixelColour (x, y,
+                                    juce::Colour::fromFloatRGBA (0.72f * glow / alpha, 0.38f * glow / alpha,
+                                                                 0.065f * glow / alpha, alpha));
             }
     }
     image = result;

@@ -12,10 +12,10 @@ namespace skin::graphite
 {
 namespace
 {
-using tolve::artwork::square;
 using tolve::artwork::clamp01;
-using tolve::artwork::smooth;
 using tolve::artwork::power;
+using tolve::artwork::smooth;
+using tolve::artwork::square;
 constexpr double mapExtent = 1.04;
 constexpr double viewExtent = 1.29;
 constexpr int last = SculptedTimeKnob::mapSize - 1;
@@ -80,8 +80,7 @@ std::vector<SculptedTimeKnob::Cell> buildMapFast()
 {
     std::vector<SculptedTimeKnob::Cell> map ((size_t) SculptedTimeKnob::mapSize * SculptedTimeKnob::mapSize,
                                              SculptedTimeKnob::Cell { 0.0f, 0.0f, 0.0f, 0.0f });
-    tolve::artwork::forEachRow (SculptedTimeKnob::mapSize, [&] (int k)
-    {
+    tolve::artwork::forEachRow (SculptedTimeKnob::mapSize, [&] (int k) {
         const auto y = mapCoordinate (k);
         for (int l = 0; l <= last; ++l)
         {
@@ -109,8 +108,7 @@ Lookup lookup (const std::vector<SculptedTimeKnob::Cell>& map, double mx, double
     const auto& c = map[(size_t) ((r0 + 1) * SculptedTimeKnob::mapSize + c0)];
     const auto& d = map[(size_t) ((r0 + 1) * SculptedTimeKnob::mapSize + c0 + 1)];
 
-    auto blend = [&] (float SculptedTimeKnob::Cell::*field)
-    {
+    auto blend = [&] (float SculptedTimeKnob::Cell::*field) {
         return (1.0 - fr) * ((1.0 - fc) * a.*field + fc * b.*field) + fr * ((1.0 - fc) * c.*field + fc * d.*field);
     };
     return { blend (&SculptedTimeKnob::Cell::nx), blend (&SculptedTimeKnob::Cell::ny),
@@ -136,7 +134,8 @@ std::vector<std::uint8_t> coveredPixels (int n)
 // One frame. With `covered` (the quick way) the work is spread over the cores, the light sweep's
 // soft edge is skipped where no sub-sample reads it and the scallop term where it vanishes; the
 // pixels are the same.
-juce::Image renderFrame (const std::vector<SculptedTimeKnob::Cell>& map, int n, int index, const std::vector<std::uint8_t>* covered)
+juce::Image renderFrame (const std::vector<SculptedTimeKnob::Cell>& map, int n, int index,
+                         const std::vector<std::uint8_t>* covered)
 {
     const auto quick = covered != nullptr;
     const auto theta = vuvazod::knob::frameAngle (index);
@@ -145,8 +144,7 @@ juce::Image renderFrame (const std::vector<SculptedTimeKnob::Cell>& map, int n, 
     const double drops[3] { pixel * 7.0 / 9.0, pixel * 70.0 / 81.0, pixel * 70.0 / 99.0 };
 
     std::vector<double> lit ((size_t) n * (size_t) n, 0.0);
-    auto sweepColumn = [&] (int c)
-    {
+    auto sweepColumn = [&] (int c) {
         const auto x = imageX (c + 0.5, n);
         double horizons[3] { -10.0, -10.0, -10.0 };
         for (int r = 0; r < n; ++r)
@@ -175,8 +173,7 @@ juce::Image renderFrame (const std::vector<SculptedTimeKnob::Cell>& map, int n, 
     juce::Image image (juce::Image::ARGB, n, n, true, juce::SoftwareImageType());
     juce::Image::BitmapData bitmap (image, juce::Image::BitmapData::writeOnly);
 
-    auto shadeRow = [&] (int r)
-    {
+    auto shadeRow = [&] (int r) {
         for (int c = 0; c < n; ++c)
         {
             const auto sv = lit[(size_t) (r * n + c)];
@@ -212,10 +209,12 @@ juce::Image renderFrame (const std::vector<SculptedTimeKnob::Cell>& map, int n, 
                         lum += 0.0008 * std::sin (880.0 * rho);
                     }
                     if (rho > 0.975)
-                        lum += 0.16 * sv * std::exp (-square ((rho - 0.99) / 0.0065)) * power (clamp01 (y / std::max (0.001, rho)), 4);
+                        lum += 0.16 * sv * std::exp (-square ((rho - 0.99) / 0.0065))
+                               * power (clamp01 (y / std::max (0.001, rho)), 4);
                     lum += 0.004 * vuvazod::knob::grain (mx, my);
 
-                    const auto a = clamp01 ((my - 0.785) / 0.009) * clamp01 ((0.011 - std::abs (mx)) / 0.0025) * clamp01 ((0.915 - my) / 0.009);
+                    const auto a = clamp01 ((my - 0.785) / 0.009) * clamp01 ((0.011 - std::abs (mx)) / 0.0025)
+                                   * clamp01 ((0.915 - my) / 0.009);
                     sum += clamp01 (a * 0.82 * (0.42 + 0.58 * sv) + (1.0 - a) * lum);
                     ++count;
                 }
@@ -245,10 +244,9 @@ juce::Image renderFrame (const std::vector<SculptedTimeKnob::Cell>& map, int n, 
 } // namespace
 
 SculptedTimeKnob::SculptedTimeKnob (int sizeToUse, int keptFrames)
-    : size (clampSize (sizeToUse)),
-      map (buildMapFast()),
-      covered (coveredPixels (size)),
-      frames (vuvazod::knob::frameCount, keptFrames, [this] (int index) { return renderFrame (map, size, index, &covered); })
+    : size (clampSize (sizeToUse)), map (buildMapFast()), covered (coveredPixels (size)),
+      frames (vuvazod::knob::frameCount, keptFrames,
+              [this] (int index) { return renderFrame (map, size, index, &covered); })
 {
 }
 

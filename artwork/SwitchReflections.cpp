@@ -12,7 +12,8 @@ juce::String softenSwitchReflections (juce::String svgText)
                                                 { "090909", "040404" }, { "020202", "010101" } };
 
     for (int k = 10; k >= 0; --k)
-        svgText = svgText.replace (juce::String ("stop-color:#") + pairs[k][0], juce::String ("stop-color:#") + pairs[k][1], false);
+        svgText = svgText.replace (juce::String ("stop-color:#") + pairs[k][0],
+                                   juce::String ("stop-color:#") + pairs[k][1], false);
     return svgText;
 }
 } // namespace tolve

@@ -69,11 +69,12 @@ void drawTolveTimeHandle (juce::Graphics& g, const juce::Image& material, float 
 
         const auto sw = material.getWidth() / 3, sh = material.getHeight() / 3;
         if (material.isValid() && sw > 0 && sh > 0)
-            g.drawImage (material, (int) b.getX() - 1, (int) b.getY() - 1, (int) b.getWidth() + 3, (int) b.getHeight() + 3,
-                         sw, sh, sw, sh);
+            g.drawImage (material, (int) b.getX() - 1, (int) b.getY() - 1, (int) b.getWidth() + 3,
+                         (int) b.getHeight() + 3, sw, sh, sw, sh);
 
         g.setGradientFill (juce::ColourGradient (juce::Colours::white.withAlpha (0.055f), b.getX(), b.getY(),
-                                                 juce::Colours::black.withAlpha (0.17f), b.getRight(), b.getBottom(), false));
+                                                 juce::Colours::black.withAlpha (0.17f), b.getRight(), b.getBottom(),
+                                                 false));
         g.fillPath (handle);
         g.setColour (juce::Colours::white.withAlpha (0.12f));
         g.strokePath (shifted (handle, 0.45f, 0.65f), juce::PathStrokeType (1.1f));

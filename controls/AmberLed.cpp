@@ -32,13 +32,18 @@ void drawPath (juce::Graphics& g, const juce::Path& path, float intensity, float
     {
         juce::Colour colour;
         float width;
-    } passes[] { { halo.withAlpha (0.045f), 5.2f }, { halo.withAlpha (0.095f), 3.5f }, { innerHalo.withAlpha (0.24f), 2.1f },
-                 { edge.withAlpha (0.95f), 1.05f }, { core, 0.65f }, { juce::Colours::white, 0.28f } };
+    } passes[] { { halo.withAlpha (0.045f), 5.2f },
+                 { halo.withAlpha (0.095f), 3.5f },
+                 { innerHalo.withAlpha (0.24f), 2.1f },
+                 { edge.withAlpha (0.95f), 1.05f },
+                 { core, 0.65f },
+                 { juce::Colours::white, 0.28f } };
 
     for (const auto& pass : passes)
     {
         g.setColour (pass.colour.withMultipliedAlpha (intensity));
-        g.strokePath (path, juce::PathStrokeType (pass.width * width, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+        g.strokePath (path, juce::PathStrokeType (pass.width * width, juce::PathStrokeType::curved,
+                                                  juce::PathStrokeType::rounded));
     }
 }
 } // namespace tolve::amberLed

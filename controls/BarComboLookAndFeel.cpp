@@ -36,7 +36,8 @@ void BarComboLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rect
         return;
     }
 
-    const juce::Rectangle<int> fillArea (area.getX() + 2, area.getY(), std::max (area.getWidth() - 4, 0), area.getHeight());
+    const juce::Rectangle<int> fillArea (area.getX() + 2, area.getY(), std::max (area.getWidth() - 4, 0),
+                                         area.getHeight());
     if (isHighlighted)
     {
         g.setColour (highlightFill);
@@ -65,7 +66,8 @@ void BarComboLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rect
     else if (icon != nullptr)
     {
         const juce::Rectangle<float> iconArea ((float) area.getX() + 13.0f, (float) area.getY() + 3.0f,
-                                               (float) std::max (iconWidth - 6, 0), (float) std::max (area.getHeight() - 6, 0));
+                                               (float) std::max (iconWidth - 6, 0),
+                                               (float) std::max (area.getHeight() - 6, 0));
         icon->drawWithin (g, iconArea, juce::RectanglePlacement::centred, isActive ? 1.0f : 0.4f);
     }
 
@@ -77,7 +79,8 @@ void BarComboLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rect
     if (hasSubMenu)
         g.drawText (">", span.removeFromRight (std::min (span.getWidth(), 14)), juce::Justification::centred, true);
     if (shortcutText.isNotEmpty())
-        g.drawText (shortcutText, span.removeFromRight (std::min (span.getWidth(), 55)), juce::Justification::centredRight, true);
+        g.drawText (shortcutText, span.removeFromRight (std::min (span.getWidth(), 55)),
+                    juce::Justification::centredRight, true);
     g.drawText (text, span, juce::Justification::centredLeft, true);
 }
 
@@ -99,7 +102,8 @@ void BarComboLookAndFeel::getIdealPopupMenuItemSize (const juce::String& text, b
     idealWidth = idealMenuWidthForText (textWidth);
 }
 
-void BarComboLookAndFeel::drawComboBox (juce::Graphics& g, int width, int height, bool, int, int, int, int, juce::ComboBox& box)
+void BarComboLookAndFeel::drawComboBox (juce::Graphics& g, int width, int height, bool, int, int, int, int,
+                                        juce::ComboBox& box)
 {
     const auto h = (float) height;
     const auto open = box.isPopupActive();
@@ -133,15 +137,9 @@ void BarComboLookAndFeel::drawComboBox (juce::Graphics& g, int width, int height
     g.strokePath (chevron, roundStroke (1.34f));
 }
 
-juce::Font BarComboLookAndFeel::getComboBoxFont (juce::ComboBox&)
-{
-    return getPopupMenuFont();
-}
+juce::Font BarComboLookAndFeel::getComboBoxFont (juce::ComboBox&) { return getPopupMenuFont(); }
 
-juce::Font BarComboLookAndFeel::getLabelFont (juce::Label&)
-{
-    return getPopupMenuFont();
-}
+juce::Font BarComboLookAndFeel::getLabelFont (juce::Label&) { return getPopupMenuFont(); }
 
 void BarComboLookAndFeel::positionComboBoxText (juce::ComboBox& box, juce::Label& label)
 {

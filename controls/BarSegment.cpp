@@ -44,8 +44,7 @@ void drawBarSegment (juce::Graphics& g, juce::Rectangle<float> bounds, float cor
 
     const auto lineLeft = face.getX() + (roundLeft ? cornerRadius : 0.0f);
     const auto lineRight = face.getRight() - (roundRight ? cornerRadius : 0.0f);
-    const auto edgeLine = [&] (float y, juce::Colour colour)
-    {
+    const auto edgeLine = [&] (float y, juce::Colour colour) {
         juce::Path line;
         line.startNewSubPath (lineLeft, y);
         line.lineTo (lineRight, y);

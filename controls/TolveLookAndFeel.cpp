@@ -91,10 +91,7 @@ void LookAndFeel::drawComboBox (juce::Graphics& g, int width, int height, bool, 
     g.strokePath (chevron, roundStroke (1.3f));
 }
 
-juce::Font LookAndFeel::getComboBoxFont (juce::ComboBox&)
-{
-    return juce::Font (monoRegular).withHeight (9.5f);
-}
+juce::Font LookAndFeel::getComboBoxFont (juce::ComboBox&) { return juce::Font (monoRegular).withHeight (9.5f); }
 
 void LookAndFeel::positionComboBoxText (juce::ComboBox& box, juce::Label& label)
 {

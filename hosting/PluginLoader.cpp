@@ -5,10 +5,7 @@
 
 namespace tolve::hosting
 {
-const char* formatName (Format format)
-{
-    return format == Format::vst3 ? "VST3" : "LV2";
-}
+const char* formatName (Format format) { return format == Format::vst3 ? "VST3" : "LV2"; }
 
 namespace
 {
@@ -57,9 +54,8 @@ juce::AudioPluginFormat& formatFor (Format format, const juce::File& extraLv2Fol
     return *slot;
 }
 
-std::unique_ptr<juce::AudioPluginInstance> instantiate (Format format, const juce::String& fileOrUri,
-                                                        double sampleRate, int blockSize,
-                                                        juce::String& error,
+std::unique_ptr<juce::AudioPluginInstance> instantiate (Format format, const juce::String& fileOrUri, double sampleRate,
+                                                        int blockSize, juce::String& error,
                                                         const juce::File& extraLv2Folder)
 {
     auto& scanner = formatFor (format, extraLv2Folder);

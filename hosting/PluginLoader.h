@@ -8,7 +8,11 @@
 // scanned, and the first type found is instantiated.
 namespace tolve::hosting
 {
-enum class Format { vst3, lv2 };
+enum class Format
+{
+    vst3,
+    lv2
+};
 
 const char* formatName (Format format);
 
@@ -18,9 +22,8 @@ juce::AudioPluginFormat& formatFor (Format format, const juce::File& extraLv2Fol
 
 // The plug-in in `fileOrUri` (a VST3 bundle path or an LV2 URI), prepared for `sampleRate` and
 // `blockSize`. Null on failure, with the reason in `error`.
-std::unique_ptr<juce::AudioPluginInstance> instantiate (Format format, const juce::String& fileOrUri,
-                                                        double sampleRate, int blockSize,
-                                                        juce::String& error,
+std::unique_ptr<juce::AudioPluginInstance> instantiate (Format format, const juce::String& fileOrUri, double sampleRate,
+                                                        int blockSize, juce::String& error,
                                                         const juce::File& extraLv2Folder = {});
 
 // Runs `io` through `plugin` in blocks of `blockSize` samples (the last one shorter), in place.

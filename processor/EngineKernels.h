@@ -142,13 +142,26 @@ inline Controls nextControls (DelayProcessor& p) noexcept
 // Once no ramp moves, every sample sees the targets.
 inline Controls settledControls (const DelayProcessor& p) noexcept
 {
-    return { p.duckAmount.getTargetValue(), p.sourceGain.getTargetValue(), p.outputGain.getTargetValue(),
-             p.smoothedDelay.getTargetValue(), p.smoothedLoopLength.getTargetValue(),
-             p.smoothedFeedback.getTargetValue(), p.dryGain.getTargetValue(), p.wetGain.getTargetValue(),
-             p.lockAmount.getTargetValue(), p.smoothedLockSat.getTargetValue(), p.smoothedRingHz.getTargetValue(),
-             p.ringOn.getTargetValue(), p.bypassAmount.getTargetValue(), p.smoothedFilterHz.getTargetValue(),
-             p.smoothedFilterEnv.getTargetValue(), p.smoothedFilterRes.getTargetValue(), p.hpWeight.getTargetValue(),
-             p.lpWeight.getTargetValue(), p.notchWeight.getTargetValue(), p.pingPongAmount.getTargetValue(),
+    return { p.duckAmount.getTargetValue(),
+             p.sourceGain.getTargetValue(),
+             p.outputGain.getTargetValue(),
+             p.smoothedDelay.getTargetValue(),
+             p.smoothedLoopLength.getTargetValue(),
+             p.smoothedFeedback.getTargetValue(),
+             p.dryGain.getTargetValue(),
+             p.wetGain.getTargetValue(),
+             p.lockAmount.getTargetValue(),
+             p.smoothedLockSat.getTargetValue(),
+             p.smoothedRingHz.getTargetValue(),
+             p.ringOn.getTargetValue(),
+             p.bypassAmount.getTargetValue(),
+             p.smoothedFilterHz.getTargetValue(),
+             p.smoothedFilterEnv.getTargetValue(),
+             p.smoothedFilterRes.getTargetValue(),
+             p.hpWeight.getTargetValue(),
+             p.lpWeight.getTargetValue(),
+             p.notchWeight.getTargetValue(),
+             p.pingPongAmount.getTargetValue(),
              p.smoothedWidth.getTargetValue() };
 }
 // One sample of the output filter's states without the non-finite checks, keeping its band and
@@ -168,8 +181,8 @@ TOLVE_ALWAYS_INLINE void uncheckedFilterStep (float y, float& ic1, float& ic2, f
 #if defined(__SSE2__)
 // The same for both channels side by side in one register, lane for lane; y, band and low hold
 // the two channels' values of the sample.
-TOLVE_ALWAYS_INLINE void uncheckedFilterStep (const float* y, __m128& ic1, __m128& ic2, __m128 a1, __m128 a2,
-                                              __m128 a3, float* band, float* low) noexcept
+TOLVE_ALWAYS_INLINE void uncheckedFilterStep (const float* y, __m128& ic1, __m128& ic2, __m128 a1, __m128 a2, __m128 a3,
+                                              float* band, float* low) noexcept
 {
     const auto in = _mm_loadl_pi (_mm_setzero_ps(), reinterpret_cast<const __m64*> (y));
     const auto diff = _mm_sub_ps (in, ic2);
@@ -196,8 +209,7 @@ TOLVE_ALWAYS_INLINE void storeStates (__m128 ic1, __m128 ic2, float* ic1State, f
 // output or a final state is not finite (a non-finite state never turns finite again); the
 // states it started from are then put back.
 template <int C>
-bool rewindIfDamaged (bool damagedOutput, float* ic1, float* ic2, const float* startIc1,
-                      const float* startIc2) noexcept
+bool rewindIfDamaged (bool damagedOutput, float* ic1, float* ic2, const float* startIc1, const float* startIc2) noexcept
 {
     bool damaged = damagedOutput;
     for (int c = 0; c < C; ++c)
@@ -236,8 +248,7 @@ void filterStretch (const float* mixed, float* band, float* low, int count, cons
 // Where a line is read over a stretch: for each sample the arithmetic of Tap, written branch-free
 // so that it vectorises. Usually the positions simply count up; then the reads are plain runs of
 // memory. Inlined everywhere, so that the wide vector paths compile it for their own width.
-template <int stretch>
-struct StretchTaps
+template <int stretch> struct StretchTaps
 {
     alignas (32) float fraction[stretch];
     alignas (32) int first[stretch];
@@ -261,8 +272,7 @@ struct StretchTaps
         contiguous = irregular == 0 && first[0] + count < length;
     }
 
-    TOLVE_ALWAYS_INLINE void read (const float* __restrict line, float* __restrict out, int count,
-                                   int length) const noexcept
+    TOLVE_ALWAYS_INLINE void read (const float* __restrict line, float* __restrict out, int count, int length) const noexcept
     {
         if (contiguous)
         {
@@ -282,12 +292,12 @@ struct StretchTaps
 // The rate-dependent limits every run of the chain works with.
 struct RunLimits
 {
-    int length;                   // of the lines
+    int length; // of the lines
     double rate;
     float sampleRate;
-    float nyquistLimit;           // the highest cutoff
-    float envelopeCeiling;        // the highest cutoff the envelope may push to
-    float longestLoop;            // the longest loop the lines hold
+    float nyquistLimit;    // the highest cutoff
+    float envelopeCeiling; // the highest cutoff the envelope may push to
+    float longestLoop;     // the longest loop the lines hold
 
     RunLimits (int bufferLength, double sampleRateHz) noexcept
         : length (bufferLength), rate (sampleRateHz), sampleRate (static_cast<float> (sampleRateHz)),
@@ -302,8 +312,8 @@ struct DelayProcessor::BlockSetup
 {
     const float* detectorL = nullptr; // null: the detector hears silence
     const float* detectorR = nullptr;
-    bool sanitiseDetector = false;    // the sidechain is not sanitised beforehand
-    double coefficients[2] {};        // release, attack
+    bool sanitiseDetector = false; // the sidechain is not sanitised beforehand
+    double coefficients[2] {};     // release, attack
 
     // The envelope follower after sample n of the detector source.
     double follow (double env, int n) const noexcept
@@ -314,14 +324,16 @@ struct DelayProcessor::BlockSetup
         auto r = detectorR[n];
         if (sanitiseDetector)
         {
-            if (! tolve::engine::finite (l)) l = 0.0f;
-            if (! tolve::engine::finite (r)) r = 0.0f;
+            if (! tolve::engine::finite (l))
+                l = 0.0f;
+            if (! tolve::engine::finite (r))
+                r = 0.0f;
         }
         const auto d = static_cast<double> (0.5f * (std::abs (l) + std::abs (r)));
         return d + (env - d) * coefficients[d > env ? 1 : 0]; // a lookup: on noise a branch often misses
     }
     bool locked = false, jitter = false, echoActive = false;
-    float lastCutoff = 20.0f;         // in: the raw cutoff; out: the cutoff of the last sample
+    float lastCutoff = 20.0f; // in: the raw cutoff; out: the cutoff of the last sample
     float activityMax = 0.0f;
 };
 
@@ -335,8 +347,8 @@ struct DelayProcessor::RunState
     float ic1[2], ic2[2];
 
     explicit RunState (const DelayProcessor& p) noexcept
-        : env (p.envelope), phase (p.ringPhase), write (p.writePosition), growth (p.lockGrowth),
-          ic1 { p.filterIc1[0], p.filterIc1[1] }, ic2 { p.filterIc2[0], p.filterIc2[1] }
+        : env (p.envelope), phase (p.ringPhase), write (p.writePosition),
+          growth (p.lockGrowth), ic1 { p.filterIc1[0], p.filterIc1[1] }, ic2 { p.filterIc2[0], p.filterIc2[1] }
     {
     }
 

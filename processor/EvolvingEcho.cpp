@@ -9,16 +9,15 @@ namespace tolve
 namespace
 {
 constexpr double twoPi = 6.283185307179586;
-constexpr double lfo1Step = 0.45867252742410974; // 2π × 0.073 Hz
-constexpr double lfo2Step = 0.5717698629533423;  // 2π × 0.091 Hz
+constexpr double lfo1Step = 0.45867252742410974;   // 2π × 0.073 Hz
+constexpr double lfo2Step = 0.5717698629533423;    // 2π × 0.091 Hz
 constexpr double lowpassOmega = 37699.11184307752; // 2π × 6 kHz
 
 double clampDelay (double d) noexcept { return std::clamp (d, 1.0, static_cast<double> (EvolvingEcho::longestEcho)); }
 } // namespace
 
 EvolvingEcho::EvolvingEcho()
-    : echoL (capacity, 0.0f), echoR (capacity, 0.0f),
-      lowpassCoeff (1.0 - std::exp (-lowpassOmega / 48000.0))
+    : echoL (capacity, 0.0f), echoR (capacity, 0.0f), lowpassCoeff (1.0 - std::exp (-lowpassOmega / 48000.0))
 {
     setRate (echoRate);
 }
@@ -93,8 +92,7 @@ void EvolvingEcho::advanceDrift() noexcept
         cycle -= 2.0;
 }
 
-std::pair<float, float> EvolvingEcho::process (float inL, float inR, float loopLength, bool active,
-                                               bool jitter) noexcept
+std::pair<float, float> EvolvingEcho::process (float inL, float inR, float loopLength, bool active, bool jitter) noexcept
 {
     if (mode != jitter && amount == 0.0)
     {
@@ -114,8 +112,8 @@ std::pair<float, float> EvolvingEcho::process (float inL, float inR, float loopL
         return { 0.0f, 0.0f };
     }
 
-    const auto len = std::clamp (static_cast<double> (loopLength) * (modeInForce ? 0.75 : 1.0),
-                                 1.0, static_cast<double> (longestEcho));
+    const auto len = std::clamp (static_cast<double> (loopLength) * (modeInForce ? 0.75 : 1.0), 1.0,
+                                 static_cast<double> (longestEcho));
 
     updateSteps (len, modeInForce);
 
@@ -157,8 +155,10 @@ std::pair<float, float> EvolvingEcho::process (float inL, float inR, float loopL
     const auto xL = std::isfinite (inL) ? static_cast<double> (inL) : 0.0;
     const auto xR = std::isfinite (inR) ? static_cast<double> (inR) : 0.0;
 
-    echoL[(size_t) echoWrite] = static_cast<float> (0.5 * std::tanh (2.0 * (0.8 * lowpassR + (1.0 - 0.72 * side) * g * xL)));
-    echoR[(size_t) echoWrite] = static_cast<float> (0.5 * std::tanh (2.0 * (0.8 * lowpassL + (0.28 + 0.72 * side) * g * xR)));
+    echoL[(size_t) echoWrite] = static_cast<float> (
+        0.5 * std::tanh (2.0 * (0.8 * lowpassR + (1.0 - 0.72 * side) * g * xL)));
+    echoR[(size_t) echoWrite] = static_cast<float> (
+        0.5 * std::tanh (2.0 * (0.8 * lowpassL + (0.28 + 0.72 * side) * g * xR)));
 
     if (++echoWrite == capacity)
         echoWrite = 0;
@@ -175,8 +175,8 @@ bool EvolvingEcho::canRunStretch (float shortestLoop, int count, bool active, bo
            && static_cast<double> (shortestLoop) * (jitter ? 0.75 : 1.0) >= 2.0 * count + 4.0;
 }
 
-void EvolvingEcho::processStretch (const float* inL, const float* inR, const float* loopLength, int count,
-                                   bool jitter, float* outL, float* outR) noexcept
+void EvolvingEcho::processStretch (const float* inL, const float* inR, const float* loopLength, int count, bool jitter,
+                                   float* outL, float* outR) noexcept
 {
     // The drift sines depend on nothing but their phases.
     double sine1[longestStretch], sine2[longestStretch];
@@ -208,8 +208,8 @@ void EvolvingEcho::processStretch (const float* inL, const float* inR, const flo
     int done = 0;
     for (; done < count; ++done)
     {
-        const auto len = std::clamp (static_cast<double> (loopLength[done]) * (modeInForce ? 0.75 : 1.0),
-                                     1.0, static_cast<double> (longestEcho));
+        const auto len = std::clamp (static_cast<double> (loopLength[done]) * (modeInForce ? 0.75 : 1.0), 1.0,
+                                     static_cast<double> (longestEcho));
         updateSteps (len, modeInForce);
 
         const auto nextAmount = std::min (1.0, amount + fadeInStep);

@@ -21,8 +21,7 @@ void InputTrimDsp::prepare (double sampleRate, float gainDb, bool bypassed) noex
     gainStep = 0.0;
 }
 
-void InputTrimDsp::process (juce::AudioBuffer<float>& buffer, int numChannels, float gainDb,
-                            bool bypassed) noexcept
+void InputTrimDsp::process (juce::AudioBuffer<float>& buffer, int numChannels, float gainDb, bool bypassed) noexcept
 {
     const auto t = gainFor (gainDb, bypassed);
     if (t != targetGain)

@@ -20,8 +20,7 @@ namespace
 // kernel's shared zero page, so its size costs address space only.
 const float* silence()
 {
-    static const float* const zeros = []() -> const float*
-    {
+    static const float* const zeros = []() -> const float* {
         constexpr size_t bytes = size_t { 1 } << 28; // 64 M samples
         auto* mapped = mmap (nullptr, bytes, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
         if (mapped != MAP_FAILED)
@@ -65,8 +64,7 @@ LV2_Handle instantiate (const LV2_Descriptor*, double rate, const char* bundle, 
 
 extern "C" LV2_SYMBOL_EXPORT const LV2_Descriptor* lv2_descriptor (uint32_t index)
 {
-    static const LV2_Descriptor* const guarded = []() -> const LV2_Descriptor*
-    {
+    static const LV2_Descriptor* const guarded = []() -> const LV2_Descriptor* {
         framework = tolve_framework_lv2_descriptor (0);
         if (framework == nullptr)
             return nullptr;

@@ -77,3 +77,4 @@ ParsedNumber parseNumber (juce::String text)
     return result;
 }
 } // namespace tolve
+int x;

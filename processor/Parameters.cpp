@@ -6,30 +6,26 @@ namespace
 {
 using Layout = juce::AudioProcessorValueTreeState::ParameterLayout;
 
-void addFloat (Layout& layout, const char* id, const char* name, FloatRange r, float interval,
-               float skew, const char* label)
+void addFloat (Layout& layout, const char* id, const char* name, FloatRange r, float interval, float skew,
+               const char* label)
 {
     auto attributes = juce::AudioParameterFloatAttributes();
     if (label != nullptr)
         attributes = attributes.withLabel (label);
 
     layout.add (std::make_unique<juce::AudioParameterFloat> (
-        juce::ParameterID { id, 1 }, name,
-        juce::NormalisableRange<float> (r.minimum, r.maximum, interval, skew, false),
+        juce::ParameterID { id, 1 }, name, juce::NormalisableRange<float> (r.minimum, r.maximum, interval, skew, false),
         r.defaultValue, attributes));
 }
 
 void addBool (Layout& layout, const char* id, const char* name, bool defaultValue)
 {
-    layout.add (std::make_unique<juce::AudioParameterBool> (juce::ParameterID { id, 1 }, name,
-                                                            defaultValue));
+    layout.add (std::make_unique<juce::AudioParameterBool> (juce::ParameterID { id, 1 }, name, defaultValue));
 }
 
-void addChoice (Layout& layout, const char* id, const char* name, const juce::StringArray& choices,
-                int defaultIndex)
+void addChoice (Layout& layout, const char* id, const char* name, const juce::StringArray& choices, int defaultIndex)
 {
-    layout.add (std::make_unique<juce::AudioParameterChoice> (juce::ParameterID { id, 1 }, name,
-                                                              choices, defaultIndex));
+    layout.add (std::make_unique<juce::AudioParameterChoice> (juce::ParameterID { id, 1 }, name, choices, defaultIndex));
 }
 } // namespace
 
@@ -42,8 +38,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout makeParameterLayout()
     addFloat (layout, id::mix, "Mix", ranges::mix, 0.001f, 1.0f, nullptr);
     addBool (layout, id::sync, "Tempo Sync", true);
     addChoice (layout, id::division, "Division",
-               { "1/16", "1/8T", "1/16.", "1/8", "1/4T", "1/8.", "1/4", "1/2T", "1/4.", "1/2", "1/1" },
-               defaultDivision);
+               { "1/16", "1/8T", "1/16.", "1/8", "1/4T", "1/8.", "1/4", "1/2T", "1/4.", "1/2", "1/1" }, defaultDivision);
     addBool (layout, id::lock, "Lock", false);
     addFloat (layout, id::lockSat, "Lock Saturation", ranges::lockSat, 0.001f, 1.0f, nullptr);
     addFloat (layout, id::lockRing, "Lock Ring Mod", ranges::lockRing, 0.1f, 0.25f, "Hz");
@@ -70,8 +65,7 @@ float delayTimeMs (float syncRaw, float divisionRaw, float delayMsRaw, double bp
 {
     if (isOn (syncRaw))
     {
-        const auto index = choiceIndex (divisionRaw, static_cast<int> (divisionBeats.size()),
-                                        defaultDivision);
+        const auto index = choiceIndex (divisionRaw, static_cast<int> (divisionBeats.size()), defaultDivision);
         auto ms = static_cast<double> (divisionBeats[static_cast<size_t> (index)]) * 60000.0 / bpm;
         if (! (ms >= 1.0)) // also catches NaN from a tempo that slipped through
             ms = 1.0;

@@ -36,18 +36,17 @@ inline constexpr int count = 24;
 
 // Layout order.
 inline constexpr std::array<const char*, count> all {
-    delayMs, feedback, mix, sync, division, lock, lockSat, lockRing, filterType, filterHz,
-    filterRes, pingPong, width, scDuck, scAttack, scRelease, scSource, outGain, srcMute,
-    bypass, filterEnv, lockJitter, lockTimeOffset, inGain
+    delayMs,    feedback, mix,       sync,     division,  lock,       lockSat,        lockRing,
+    filterType, filterHz, filterRes, pingPong, width,     scDuck,     scAttack,       scRelease,
+    scSource,   outGain,  srcMute,   bypass,   filterEnv, lockJitter, lockTimeOffset, inGain
 };
 } // namespace tolve::paramIds
 
 namespace tolve
 {
 // Beat length of each "Division" choice in quarter notes, shortest first.
-inline constexpr std::array<float, 11> divisionBeats {
-    0.25f, 1.0f / 3.0f, 0.375f, 0.5f, 2.0f / 3.0f, 0.75f, 1.0f, 4.0f / 3.0f, 1.5f, 2.0f, 4.0f
-};
+inline constexpr std::array<float, 11> divisionBeats { 0.25f, 1.0f / 3.0f, 0.375f, 0.5f, 2.0f / 3.0f, 0.75f,
+                                                       1.0f,  4.0f / 3.0f, 1.5f,   2.0f, 4.0f };
 
 inline constexpr int defaultDivision = 5;
 

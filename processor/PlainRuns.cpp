@@ -116,14 +116,15 @@ template <int numChannels>
 #if TOLVE_WIDE_VECTORS
 TOLVE_WIDE_TARGET
 #endif
-void DelayProcessor::processPlainWide (float* const* io, int from, int to, BlockSetup& block) noexcept
+    void
+    DelayProcessor::processPlainWide (float* const* io, int from, int to, BlockSetup& block) noexcept
 {
     processPlainStretches<numChannels, plainStretchWide> (io, from, to, block);
 }
 
 template <int numChannels, int stretch>
 TOLVE_ALWAYS_INLINE void DelayProcessor::processPlainStretches (float* const* io, int from, int to,
-                                                               BlockSetup& block) noexcept
+                                                                BlockSetup& block) noexcept
 {
     constexpr int C = numChannels;
     const auto k = settledControls (*this);

@@ -18,8 +18,7 @@ std::atomic<float>* rawParameter (juce::AudioProcessorValueTreeState& state, con
 int bufferLengthFor (double sampleRate) noexcept
 {
     const auto wanted = std::ceil (4.0 * sampleRate) + 2.0;
-    return wanted >= DelayProcessor::maxBufferLength ? DelayProcessor::maxBufferLength
-                                                     : static_cast<int> (wanted);
+    return wanted >= DelayProcessor::maxBufferLength ? DelayProcessor::maxBufferLength : static_cast<int> (wanted);
 }
 
 int roundedClamped (double v, int hi) noexcept
@@ -41,8 +40,7 @@ juce::AudioProcessor::BusesProperties DelayProcessor::busesProperties()
 }
 
 DelayProcessor::DelayProcessor()
-    : juce::AudioProcessor (busesProperties()),
-      parameters (*this, &undoManager, "PARAMS", createParameterLayout()),
+    : juce::AudioProcessor (busesProperties()), parameters (*this, &undoManager, "PARAMS", createParameterLayout()),
       raw { rawParameter (parameters, tolve::paramIds::inGain),
             rawParameter (parameters, tolve::paramIds::delayMs),
             rawParameter (parameters, tolve::paramIds::feedback),
@@ -67,8 +65,7 @@ DelayProcessor::DelayProcessor()
             rawParameter (parameters, tolve::paramIds::filterRes),
             rawParameter (parameters, tolve::paramIds::filterType),
             rawParameter (parameters, tolve::paramIds::bypass) },
-      loopBuffer (2, maxBufferLength),
-      delayBuffer (2, maxBufferLength)
+      loopBuffer (2, maxBufferLength), delayBuffer (2, maxBufferLength)
 {
     loopBuffer.clear();
     delayBuffer.clear();
@@ -111,15 +108,11 @@ void DelayProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juc
     bypassedByHost.store (false, std::memory_order_relaxed);
 }
 
-juce::AudioProcessorEditor* DelayProcessor::createEditor()
-{
-    return new juce::GenericAudioProcessorEditor (*this);
-}
+juce::AudioProcessorEditor* DelayProcessor::createEditor() { return new juce::GenericAudioProcessorEditor (*this); }
 
 bool DelayProcessor::isBusesLayoutSupported (const BusesLayout& layout) const
 {
-    const auto isMonoOrStereo = [] (const juce::AudioChannelSet& set)
-    {
+    const auto isMonoOrStereo = [] (const juce::AudioChannelSet& set) {
         return set == juce::AudioChannelSet::mono() || set == juce::AudioChannelSet::stereo();
     };
 
@@ -169,17 +162,15 @@ DelayProcessor::Snapshot DelayProcessor::readParameters() const noexcept
     s.filterRes = r::filterRes.sanitise (load (raw.filterRes));
     s.filterType = tolve::choiceIndex (load (raw.filterType), 3, 0);
     s.bypass = tolve::isOn (load (raw.bypass)) || bypassedByHost.load (std::memory_order_relaxed);
-    s.delayTimeMs = tolve::delayTimeMs (s.sync ? 1.0f : 0.0f, static_cast<float> (s.division),
-                                        s.delayMs, hostBpm.load (std::memory_order_relaxed));
+    s.delayTimeMs = tolve::delayTimeMs (s.sync ? 1.0f : 0.0f, static_cast<float> (s.division), s.delayMs,
+                                        hostBpm.load (std::memory_order_relaxed));
     return s;
 }
 
 float DelayProcessor::targetDelayMs() const noexcept
 {
-    return tolve::delayTimeMs (raw.sync->load (std::memory_order_relaxed),
-                               raw.division->load (std::memory_order_relaxed),
-                               raw.delayMs->load (std::memory_order_relaxed),
-                               hostBpm.load (std::memory_order_relaxed));
+    return tolve::delayTimeMs (raw.sync->load (std::memory_order_relaxed), raw.division->load (std::memory_order_relaxed),
+                               raw.delayMs->load (std::memory_order_relaxed), hostBpm.load (std::memory_order_relaxed));
 }
 
 float DelayProcessor::delayTargetSamples (const Snapshot& p) const noexcept
@@ -261,8 +252,7 @@ void DelayProcessor::prepareToPlay (double sampleRate, int)
     for (auto& peak : outputPeaks)
         peak.store (0.0f);
 
-    const auto snap = [sampleRate] (Ramp& ramp, double seconds, float value)
-    {
+    const auto snap = [sampleRate] (Ramp& ramp, double seconds, float value) {
         ramp.reset (sampleRate, seconds);
         ramp.setCurrentAndTargetValue (value);
     };
@@ -369,8 +359,7 @@ void DelayProcessor::keepLoopAcrossPrepare (double newRate, int newLength, bool 
     delayBuffer.clear();
     writePosition = 0;
 
-    const auto stretch = [newLength] (const float* src, int srcLength, float* dest, int destLength)
-    {
+    const auto stretch = [newLength] (const float* src, int srcLength, float* dest, int destLength) {
         for (int i = 0; i < destLength; ++i)
         {
             const auto q = static_cast<double> (i) * srcLength / destLength;
@@ -401,7 +390,4 @@ void DelayProcessor::setStateInformation (const void* data, int sizeInBytes)
     kestrun::restoreHostState (parameters, data, sizeInBytes); // anything unreadable is ignored
 }
 
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
-{
-    return new DelayProcessor();
-}
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter() { return new DelayProcessor(); }

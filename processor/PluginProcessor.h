@@ -152,10 +152,9 @@ public:
     {
         int stepsLeft() const noexcept { return countdown; }
     };
-    Ramp smoothedDelay, smoothedFeedback, dryGain, wetGain, lockAmount, smoothedLoopLength,
-         smoothedLockSat, smoothedRingHz, ringOn, bypassAmount, pingPongAmount, smoothedWidth,
-         smoothedFilterEnv, smoothedFilterHz, smoothedFilterRes, hpWeight, lpWeight, notchWeight,
-         duckAmount, sourceGain, outputGain;
+    Ramp smoothedDelay, smoothedFeedback, dryGain, wetGain, lockAmount, smoothedLoopLength, smoothedLockSat,
+        smoothedRingHz, ringOn, bypassAmount, pingPongAmount, smoothedWidth, smoothedFilterEnv, smoothedFilterHz,
+        smoothedFilterRes, hpWeight, lpWeight, notchWeight, duckAmount, sourceGain, outputGain;
 
     float lockGrowth = 1.0f;
     bool lockWasOn = false;
@@ -191,28 +190,28 @@ public:
     Snapshot readParameters() const noexcept;
 
 private:
-
     float delayTargetSamples (const Snapshot& p) const noexcept;
     float loopTargetSamples (const Snapshot& p, float delayTarget) const noexcept;
     void keepLoopAcrossPrepare (double newRate, int newLength, bool rateChanged);
     struct BlockSetup; // what a block's per-sample loop needs from its preamble
     struct RunState;   // the engine state a run of samples carries in locals
-    template <int numChannels>
-    void processSamples (float* const* io, int numSamples, BlockSetup& block) noexcept;
+    template <int numChannels> void processSamples (float* const* io, int numSamples, BlockSetup& block) noexcept;
     // How much of the chain a run of samples needs: ramps moving; ramps settled; or settled and
     // plain (unlocked, no echo fading, no filter envelope, not bypassed), where every lock term is
     // an exact zero or one and drops out.
-    enum class Run { ramping, settled, plain };
+    enum class Run
+    {
+        ramping,
+        settled,
+        plain
+    };
     template <int numChannels, Run run>
     void processRun (float* const* io, int from, int to, BlockSetup& block) noexcept;
     // A settled run that is not plain, in stretches worked out stage by stage (processRun where
     // the loop or the delay is too short for that).
-    template <int numChannels>
-    void processSettled (float* const* io, int from, int to, BlockSetup& block) noexcept;
-    template <int numChannels>
-    void processPlain (float* const* io, int from, int to, BlockSetup& block) noexcept;
-    template <int numChannels>
-    void processPlainWide (float* const* io, int from, int to, BlockSetup& block) noexcept;
+    template <int numChannels> void processSettled (float* const* io, int from, int to, BlockSetup& block) noexcept;
+    template <int numChannels> void processPlain (float* const* io, int from, int to, BlockSetup& block) noexcept;
+    template <int numChannels> void processPlainWide (float* const* io, int from, int to, BlockSetup& block) noexcept;
     template <int numChannels, int stretch>
     void processPlainStretches (float* const* io, int from, int to, BlockSetup& block) noexcept;
     int longestRampLeft() const noexcept;

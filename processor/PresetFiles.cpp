@@ -16,9 +16,8 @@ juce::Array<juce::File> findPresets (const juce::File& first, const juce::File& 
 
     for (const auto* folder : { &first, &second })
     {
-        const auto found = folder->findChildFiles (juce::File::findFiles, false,
-                                                   juce::String ("*") + tolve::presetExtension,
-                                                   juce::File::FollowSymlinks::yes);
+        const auto found = folder->findChildFiles (
+            juce::File::findFiles, false, juce::String ("*") + tolve::presetExtension, juce::File::FollowSymlinks::yes);
         for (const auto& file : found)
         {
             const auto name = file.getFileNameWithoutExtension();
@@ -29,8 +28,9 @@ juce::Array<juce::File> findPresets (const juce::File& first, const juce::File& 
         }
     }
 
-    std::sort (files.begin(), files.end(), [] (const juce::File& a, const juce::File& b)
-               { return a.getFileName().compareIgnoreCase (b.getFileName()) < 0; });
+    std::sort (files.begin(), files.end(), [] (const juce::File& a, const juce::File& b) {
+        return a.getFileName().compareIgnoreCase (b.getFileName()) < 0;
+    });
     return files;
 }
 } // namespace tolve_product
@@ -107,15 +107,16 @@ bool writeWholeFile (const juce::XmlElement& xml, const juce::File& target)
 
 PresetFolders PresetFolders::standard()
 {
-    const auto under = [] (juce::File::SpecialLocationType location)
-    { return juce::File::getSpecialLocation (location).getChildFile ("Kestrun").getChildFile ("Tolve"); };
+    const auto under = [] (juce::File::SpecialLocationType location) {
+        return juce::File::getSpecialLocation (location).getChildFile ("Kestrun").getChildFile ("Tolve");
+    };
 
     return { under (juce::File::userApplicationDataDirectory).getChildFile ("Presets"),
              under (juce::File::commonApplicationDataDirectory).getChildFile ("Factory Presets") };
 }
 
-juce::Result savePresetToDirectory (PresetState& state, const juce::File& directory,
-                                    const juce::String& name, const juce::String& extension)
+juce::Result savePresetToDirectory (PresetState& state, const juce::File& directory, const juce::String& name,
+                                    const juce::String& extension)
 {
     const juce::ScopedLock sl (state.stateLock);
 
@@ -159,10 +160,9 @@ bool applyPreset (PresetState& state, juce::UndoManager& undoManager, const juce
 
         const auto child = preset.getChildWithProperty (idProperty, ranged->paramID);
         // Read with our own reader: the framework's overflows on long exponents.
-        const auto value = child.isValid()
-                               ? ranged->convertTo0to1 (static_cast<float> (
-                                   parseNumber (child.getProperty (valueProperty).toString()).value))
-                               : ranged->getDefaultValue();
+        const auto value = child.isValid() ? ranged->convertTo0to1 (
+                               static_cast<float> (parseNumber (child.getProperty (valueProperty).toString()).value))
+                                           : ranged->getDefaultValue();
         ranged->beginChangeGesture();
         ranged->setValueNotifyingHost (value);
         ranged->endChangeGesture();

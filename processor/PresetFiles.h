@@ -28,8 +28,8 @@ struct PresetFolders
 // Saves the state as a new preset file in directory, never overwriting: an existing name gets
 // " (2)", " (3)" ... The file is written beside the target and moved into place. On success the
 // state's preset name becomes the saved file's name.
-juce::Result savePresetToDirectory (PresetState& state, const juce::File& directory,
-                                    const juce::String& name, const juce::String& extension);
+juce::Result savePresetToDirectory (PresetState& state, const juce::File& directory, const juce::String& name,
+                                    const juce::String& extension);
 
 // Applies a preset tree as one undo step ("Load preset", or "Initialise preset" for "INIT"):
 // parameters it names take its values, the others their defaults, and the preset name becomes

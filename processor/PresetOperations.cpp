@@ -21,12 +21,10 @@ juce::Result DelayProcessor::savePreset (const juce::String& name)
 bool DelayProcessor::loadPreset (const juce::File& file)
 {
     const auto preset = tolve::readPresetFile (file, parameters.stateType);
-    return preset.isValid()
-        && tolve::applyPreset (parameters, undoManager, preset, file.getFileNameWithoutExtension());
+    return preset.isValid() && tolve::applyPreset (parameters, undoManager, preset, file.getFileNameWithoutExtension());
 }
 
 void DelayProcessor::resetToInit()
 {
-    tolve::applyPreset (parameters, undoManager, juce::ValueTree (parameters.stateType),
-                        tolve::initPresetName);
+    tolve::applyPreset (parameters, undoManager, juce::ValueTree (parameters.stateType), tolve::initPresetName);
 }

@@ -3,8 +3,7 @@
 namespace tolve
 {
 PresetState::PresetState (juce::AudioProcessor& processorToConnectTo, juce::UndoManager* undoManagerToUse,
-                          const juce::Identifier& stateTypeIn,
-                          juce::AudioProcessorValueTreeState::ParameterLayout layout)
+                          const juce::Identifier& stateTypeIn, juce::AudioProcessorValueTreeState::ParameterLayout layout)
     : juce::AudioProcessorValueTreeState (processorToConnectTo, undoManagerToUse, stateTypeIn, std::move (layout)),
       stateType (stateTypeIn)
 {
@@ -12,16 +11,12 @@ PresetState::PresetState (juce::AudioProcessor& processorToConnectTo, juce::Undo
     publishName (state);
 }
 
-PresetState::~PresetState()
-{
-    state.removeListener (&nameListener);
-}
+PresetState::~PresetState() { state.removeListener (&nameListener); }
 
 void PresetState::publishName (const juce::ValueTree& tree)
 {
     const juce::Identifier property (namePropertyId);
-    const auto name = tree.hasProperty (property) ? tree.getProperty (property).toString()
-                                                  : juce::String (defaultName);
+    const auto name = tree.hasProperty (property) ? tree.getProperty (property).toString() : juce::String (defaultName);
     const juce::ScopedLock sl (nameLock);
     presetName = name;
 }
@@ -38,15 +33,11 @@ juce::String PresetState::currentPresetName() const
     return presetName;
 }
 
-void PresetState::NameListener::valueTreePropertyChanged (juce::ValueTree& tree,
-                                                          const juce::Identifier& property)
+void PresetState::NameListener::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
 {
     if (property == juce::Identifier (namePropertyId) && tree.hasType (owner->stateType))
         owner->publishName (tree);
 }
 
-void PresetState::NameListener::valueTreeRedirected (juce::ValueTree& tree)
-{
-    owner->publishName (tree);
-}
+void PresetState::NameListener::valueTreeRedirected (juce::ValueTree& tree) { owner->publishName (tree); }
 } // namespace tolve

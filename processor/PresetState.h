@@ -14,8 +14,7 @@ public:
     static constexpr const char* defaultName = "INIT";
 
     PresetState (juce::AudioProcessor& processorToConnectTo, juce::UndoManager* undoManagerToUse,
-                 const juce::Identifier& stateType,
-                 juce::AudioProcessorValueTreeState::ParameterLayout layout);
+                 const juce::Identifier& stateType, juce::AudioProcessorValueTreeState::ParameterLayout layout);
     ~PresetState() override;
 
     void publishName (const juce::ValueTree& tree);

@@ -15,8 +15,7 @@ constexpr float halfPi = 1.5707963267948966f;
 // in place, in the same pass. Eight running maxima side by side vectorise, and the order does not
 // matter: magnitudes are all at least +0, and what is measured holds no NaN (the input is
 // sanitised here, and every output sample is checked).
-template <bool sanitise>
-float blockPeak (float* data, int numSamples) noexcept
+template <bool sanitise> float blockPeak (float* data, int numSamples) noexcept
 {
     constexpr auto largest = std::numeric_limits<float>::max();
     alignas (16) float lanes[8] {};
@@ -206,10 +205,12 @@ void DelayProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiB
 int DelayProcessor::longestRampLeft() const noexcept
 {
     int longest = 0;
-    for (const auto* r : { &smoothedDelay, &smoothedFeedback, &dryGain, &wetGain, &lockAmount, &smoothedLoopLength,
-                           &smoothedLockSat, &smoothedRingHz, &ringOn, &bypassAmount, &pingPongAmount, &smoothedWidth,
-                           &smoothedFilterEnv, &smoothedFilterHz, &smoothedFilterRes, &hpWeight, &lpWeight,
-                           &notchWeight, &duckAmount, &sourceGain, &outputGain })
+    for (const auto* r :
+         { &smoothedDelay,      &smoothedFeedback, &dryGain,           &wetGain,          &lockAmount,
+           &smoothedLoopLength, &smoothedLockSat,  &smoothedRingHz,    &ringOn,           &bypassAmount,
+           &pingPongAmount,     &smoothedWidth,    &smoothedFilterEnv, &smoothedFilterHz, &smoothedFilterRes,
+           &hpWeight,           &lpWeight,         &notchWeight,       &duckAmount,       &sourceGain,
+           &outputGain })
         longest = std::max (longest, r->stepsLeft());
     return longest;
 }
@@ -243,8 +244,8 @@ void DelayProcessor::processRun (float* const* io, int from, int to, BlockSetup&
     float activityMax = block.activityMax;
     float cutoff = block.lastCutoff;
 
-    const auto [length, rate, sampleRate, nyquistLimit, envelopeCeiling, longestLoop]
-        = RunLimits (bufferLength, currentSampleRate);
+    const auto [length, rate, sampleRate, nyquistLimit, envelopeCeiling, longestLoop] = RunLimits (bufferLength,
+                                                                                                   currentSampleRate);
     const bool locked = block.locked;
     const float pingPongLoopKeep = pingPongAtLock ? 0.0f : 1.0f;
 
@@ -437,10 +438,8 @@ void DelayProcessor::processRun (float* const* io, int from, int to, BlockSetup&
 template void DelayProcessor::processSamples<1> (float* const*, int, BlockSetup&) noexcept;
 template void DelayProcessor::processSamples<2> (float* const*, int, BlockSetup&) noexcept;
 // The stretch paths hand what they cannot split to these.
-template void DelayProcessor::processRun<1, DelayProcessor::Run::settled> (float* const*, int, int,
-                                                                         BlockSetup&) noexcept;
-template void DelayProcessor::processRun<2, DelayProcessor::Run::settled> (float* const*, int, int,
-                                                                         BlockSetup&) noexcept;
+template void DelayProcessor::processRun<1, DelayProcessor::Run::settled> (float* const*, int, int, BlockSetup&) noexcept;
+template void DelayProcessor::processRun<2, DelayProcessor::Run::settled> (float* const*, int, int, BlockSetup&) noexcept;
 template void DelayProcessor::processRun<1, DelayProcessor::Run::plain> (float* const*, int, int, BlockSetup&) noexcept;
 template void DelayProcessor::processRun<2, DelayProcessor::Run::plain> (float* const*, int, int, BlockSetup&) noexcept;
 
@@ -451,8 +450,7 @@ namespace
 // the same window, and none of the engine's writes since (one per processed sample, moving on
 // from the write position then) landed inside it.
 template <typename Peaks>
-bool peaksStillHold (const Peaks& last, int start, int loop, std::int64_t processed, int writePosition,
-                     int length) noexcept
+bool peaksStillHold (const Peaks& last, int start, int loop, std::int64_t processed, int writePosition, int length) noexcept
 {
     if (! last.valid || start != last.start || loop != last.loopLength)
         return false;

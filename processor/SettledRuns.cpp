@@ -39,8 +39,8 @@ void DelayProcessor::processSettled (float* const* io, int from, int to, BlockSe
     constexpr int stretch = settledStretch;
     const auto k = settledControls (*this);
 
-    const auto [length, rate, sampleRate, nyquistLimit, envelopeCeiling, longestLoop]
-        = RunLimits (bufferLength, currentSampleRate);
+    const auto [length, rate, sampleRate, nyquistLimit, envelopeCeiling, longestLoop] = RunLimits (bufferLength,
+                                                                                                   currentSampleRate);
     const bool locked = block.locked;
     const float pingPongLoopKeep = pingPongAtLock ? 0.0f : 1.0f;
 
@@ -276,8 +276,8 @@ void DelayProcessor::processSettled (float* const* io, int from, int to, BlockSe
                 for (int c = 0; c < C; ++c)
                 {
                     const auto x = io[c][n0 + j];
-                    const auto out = filterAt[j].process (mixed[j * C + c], st.ic1[c], st.ic2[c], k.hp, k.lp,
-                                                          k.notch, k.outGain);
+                    const auto out = filterAt[j].process (mixed[j * C + c], st.ic1[c], st.ic2[c], k.hp, k.lp, k.notch,
+                                                          k.outGain);
                     const auto z = bypassNow == 1.0f ? x : out + (x - out) * bypassNow;
                     filtered[j * C + c] = finite (z) ? z : 0.0f;
                 }

@@ -36,7 +36,7 @@ static bool isAllowedCharacterReference (juce::String::CharPointerType p)
     if (digits == 0 || *p != ';')
         return false;
     return value == 0x9 || value == 0xa || value == 0xd || (value >= 0x20 && value <= 0xd7ff)
-        || (value >= 0xe000 && value <= 0xfffd) || (value >= 0x10000 && value <= 0x10ffff);
+           || (value >= 0xe000 && value <= 0xfffd) || (value >= 0x10000 && value <= 0x10ffff);
 }
 
 // Without a document type only the five predefined entities exist. The framework's reader keeps
@@ -93,10 +93,26 @@ juce::String textFromUtf8 (const char* data, size_t size)
 
         int extra = 0;
         juce::uint32 codePoint = 0, smallest = 0;
-        if ((lead & 0xe0) == 0xc0)      { extra = 1; codePoint = lead & 0x1fu; smallest = 0x80; }
-        else if ((lead & 0xf0) == 0xe0) { extra = 2; codePoint = lead & 0x0fu; smallest = 0x800; }
-        else if ((lead & 0xf8) == 0xf0) { extra = 3; codePoint = lead & 0x07u; smallest = 0x10000; }
-        else return {};
+        if ((lead & 0xe0) == 0xc0)
+        {
+            extra = 1;
+            codePoint = lead & 0x1fu;
+            smallest = 0x80;
+        }
+        else if ((lead & 0xf0) == 0xe0)
+        {
+            extra = 2;
+            codePoint = lead & 0x0fu;
+            smallest = 0x800;
+        }
+        else if ((lead & 0xf8) == 0xf0)
+        {
+            extra = 3;
+            codePoint = lead & 0x07u;
+            smallest = 0x10000;
+        }
+        else
+            return {};
 
         if (size - i <= static_cast<size_t> (extra))
             return {};

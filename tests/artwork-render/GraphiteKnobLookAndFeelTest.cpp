@@ -29,7 +29,8 @@ juce::Image drawFrameOnly (float angle)
     juce::Graphics g (image);
     g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
     const auto side = skin::GraphiteKnobLookAndFeel::frameSideFor (60, 60);
-    g.drawImage (skin::graphite::standard()->frameForAngle (angle), juce::Rectangle<float> (side, side).withCentre ({ 30.0f, 30.0f }),
+    g.drawImage (skin::graphite::standard()->frameForAngle (angle),
+                 juce::Rectangle<float> (side, side).withCentre ({ 30.0f, 30.0f }),
                  juce::RectanglePlacement::stretchToFit, false);
     return image;
 }

@@ -14,17 +14,17 @@ inline ::testing::AssertionResult samePixels (const juce::Image& a, const juce::
     if (! a.isValid() || ! b.isValid())
         return ::testing::AssertionFailure() << "invalid image";
     if (a.getWidth() != b.getWidth() || a.getHeight() != b.getHeight() || a.getFormat() != b.getFormat())
-        return ::testing::AssertionFailure() << "size or format differs: " << a.getWidth() << "x" << a.getHeight() << " vs "
-                                             << b.getWidth() << "x" << b.getHeight();
+        return ::testing::AssertionFailure() << "size or format differs: " << a.getWidth() << "x" << a.getHeight()
+                                             << " vs " << b.getWidth() << "x" << b.getHeight();
 
     const juce::Image::BitmapData da (a, juce::Image::BitmapData::readOnly);
     const juce::Image::BitmapData db (b, juce::Image::BitmapData::readOnly);
     for (int y = 0; y < a.getHeight(); ++y)
         for (int x = 0; x < a.getWidth(); ++x)
             if (std::memcmp (da.getPixelPointer (x, y), db.getPixelPointer (x, y), (size_t) da.pixelStride) != 0)
-                return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") differs: "
-                                                     << a.getPixelAt (x, y).toDisplayString (true) << " vs "
-                                                     << b.getPixelAt (x, y).toDisplayString (true);
+                return ::testing::AssertionFailure()
+                       << "pixel (" << x << ", " << y << ") differs: " << a.getPixelAt (x, y).toDisplayString (true)
+                       << " vs " << b.getPixelAt (x, y).toDisplayString (true);
     return ::testing::AssertionSuccess();
 }
 

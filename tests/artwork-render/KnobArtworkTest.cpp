@@ -48,7 +48,9 @@ TEST (SculptedBank, EdgePixelsCarryTheirShareOfSubSamples)
             int inside = 0;
             for (const auto oy : { 0.25, 0.75 })
                 for (const auto ox : { 0.25, 0.75 })
-                    inside += std::hypot (((c + ox) * 2.0 / n - 1.0) * 1.29, (1.0 - (r + oy) * 2.0 / n) * 1.29) <= 1.0 ? 1 : 0;
+                    inside += std::hypot (((c + ox) * 2.0 / n - 1.0) * 1.29, (1.0 - (r + oy) * 2.0 / n) * 1.29) <= 1.0
+                                  ? 1
+                                  : 0;
             const auto alpha = (int) frame.getPixelAt (c, r).getAlpha();
             ASSERT_EQ (alpha, (int) (inside / 4.0 * 255.0 + 0.5)) << "pixel " << c << ", " << r;
             edges += (inside > 0 && inside < 4) ? 1 : 0;
@@ -106,7 +108,8 @@ TEST (KnobBanks, FullSweepStaysUnderTheMemoryCapAndRerendersExactly)
 
     const knob::Raster plain (skin::graphite::standardSize, skin::graphite::standardKnobOptions(), knob::Tracing::plain);
     EXPECT_TRUE (samePixels (standardAgain, knob::renderFramePlain (plain, 3)));
-    EXPECT_TRUE (samePixels (mainAgain, SculptedTimeKnob::renderPlain (skin::graphite::mainSize, { knob::frameCount - 4 }).front()));
+    EXPECT_TRUE (samePixels (
+        mainAgain, SculptedTimeKnob::renderPlain (skin::graphite::mainSize, { knob::frameCount - 4 }).front()));
 }
 
 TEST (PanelShadows, MatchThePlainRenderAndFallBelowTheKnob)

@@ -22,12 +22,16 @@ TEST (FrameLookup, PicksTheFrameOfTheNearestOneAndAHalfDegrees)
         double angle;
         int frame;
     } cases[] {
-        { -pi, 0 }, { pi, 240 }, { 0.0, 120 }, { -pi / 2.0, 60 }, { pi / 2.0, 180 },
-        { 2.0 * pi, 120 },                          // whole turns fold back
-        { 1.5 * pi, 60 },                           // three quarters clockwise is a quarter anticlockwise
-        { 0.74 * pi / 180.0, 120 },                 // just under half a step rounds down
-        { 0.76 * pi / 180.0, 121 },                 // just over rounds up
-        { std::nan (""), 120 },                     // no angle: the centre frame rather than garbage
+        { -pi, 0 },
+        { pi, 240 },
+        { 0.0, 120 },
+        { -pi / 2.0, 60 },
+        { pi / 2.0, 180 },
+        { 2.0 * pi, 120 },          // whole turns fold back
+        { 1.5 * pi, 60 },           // three quarters clockwise is a quarter anticlockwise
+        { 0.74 * pi / 180.0, 120 }, // just under half a step rounds down
+        { 0.76 * pi / 180.0, 121 }, // just over rounds up
+        { std::nan (""), 120 },     // no angle: the centre frame rather than garbage
     };
     for (const auto& c : cases)
         EXPECT_EQ (knob::frameIndexForAngle (c.angle), c.frame) << "angle " << c.angle;
@@ -168,8 +172,7 @@ TEST (StandardBank, ConcurrentFirstUseRendersEachFrameOnce)
     std::vector<std::thread> painters;
     std::vector<std::vector<const juce::ImagePixelData*>> seen (4);
     for (size_t p = 0; p < seen.size(); ++p)
-        painters.emplace_back ([&, p]
-        {
+        painters.emplace_back ([&, p] {
             for (size_t k = 0; k < wanted.size(); ++k)
                 seen[p].push_back (bank.frame (wanted[(k + p) % wanted.size()]).getPixelData());
         });

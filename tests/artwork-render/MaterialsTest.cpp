@@ -64,8 +64,7 @@ TEST (Materials, DitherAndGreyLevelFollowTheFormula)
     const auto dither = ((double) (k % 101u) - 50.0) / 50.0 * 0.48;
     const auto x = (j + 0.5 - 303) / 171.0, y = (i + 0.5 - 171) / 171.0;
     const auto g = std::exp (-std::pow ((x + 0.035) / 0.085, 2.0));
-    auto h = [&] (double px, double py)
-    {
+    auto h = [&] (double px, double py) {
         const auto d = std::sqrt (py * py + std::pow (std::max (std::abs (px) - 0.77193, 0.0), 2.0));
         return 0.235 + 0.012 * std::pow (d / 0.78, 2.0) - 0.025 * std::exp (-std::pow ((px + 0.035) / 0.085, 2.0));
     };
@@ -118,8 +117,10 @@ TEST (GradualPanelSwell, DegenerateSizesGiveAnEmptyImage)
 
 TEST (SoftenSwitchReflections, ReplacesEachStopOnceFromTheDarkestUp)
 {
-    const char* sources[] { "FFFFFF", "F6F6F6", "C8C8C8", "9D9D9D", "777777", "575757", "3B3B3B", "252525", "141414", "090909", "020202" };
-    const char* targets[] { "787878", "747474", "5E5E5E", "4A4A4A", "383838", "292929", "1C1C1C", "111111", "090909", "040404", "010101" };
+    const char* sources[] { "FFFFFF", "F6F6F6", "C8C8C8", "9D9D9D", "777777", "575757",
+                            "3B3B3B", "252525", "141414", "090909", "020202" };
+    const char* targets[] { "787878", "747474", "5E5E5E", "4A4A4A", "383838", "292929",
+                            "1C1C1C", "111111", "090909", "040404", "010101" };
 
     juce::String in, expected;
     for (int k = 0; k < 11; ++k)
@@ -131,7 +132,8 @@ TEST (SoftenSwitchReflections, ReplacesEachStopOnceFromTheDarkestUp)
 
     EXPECT_EQ (tolve::softenSwitchReflections ("style=\"stop-color:#141414\""), "style=\"stop-color:#090909\"");
 
-    for (const auto* unchanged : { "", "<path fill=\"#FFFFFF\"/>", "stop-color:#ffffff", "stop-color: #FFFFFF", "stop-color:#123456" })
+    for (const auto* unchanged :
+         { "", "<path fill=\"#FFFFFF\"/>", "stop-color:#ffffff", "stop-color: #FFFFFF", "stop-color:#123456" })
         EXPECT_EQ (tolve::softenSwitchReflections (unchanged), juce::String (unchanged));
 }
 
@@ -140,8 +142,7 @@ TEST (SoftenSwitchReflections, ReplacesEachStopOnceFromTheDarkestUp)
 TEST (SoftenSwitchReflections, DarkensTheEmbeddedSwitchThumb)
 {
     const auto original = juce::String::fromUTF8 (BinaryData::switch_thumb_svg, BinaryData::switch_thumb_svgSize);
-    auto occurrences = [] (const juce::String& text, const juce::String& needle)
-    {
+    auto occurrences = [] (const juce::String& text, const juce::String& needle) {
         int count = 0;
         for (auto i = text.indexOf (needle); i >= 0; i = text.indexOf (i + 1, needle))
             ++count;
@@ -149,9 +150,11 @@ TEST (SoftenSwitchReflections, DarkensTheEmbeddedSwitchThumb)
     };
     const auto softened = tolve::softenSwitchReflections (original);
 
-    for (const auto* gone : { "FFFFFF", "F6F6F6", "C8C8C8", "9D9D9D", "777777", "575757", "3B3B3B", "252525", "141414", "020202" })
+    for (const auto* gone :
+         { "FFFFFF", "F6F6F6", "C8C8C8", "9D9D9D", "777777", "575757", "3B3B3B", "252525", "141414", "020202" })
         EXPECT_FALSE (softened.contains (juce::String ("stop-color:#") + gone)) << gone;
-    for (const auto* now : { "787878", "747474", "5E5E5E", "4A4A4A", "383838", "292929", "1C1C1C", "111111", "090909", "040404", "010101" })
+    for (const auto* now : { "787878", "747474", "5E5E5E", "4A4A4A", "383838", "292929", "1C1C1C", "111111", "090909",
+                             "040404", "010101" })
         EXPECT_EQ (occurrences (softened, juce::String ("stop-color:#") + now), 1) << now; // each rim stop exactly once
     EXPECT_TRUE (softened.contains ("stop-color:#8A8F93"));
     EXPECT_EQ (softened.length(), original.length());

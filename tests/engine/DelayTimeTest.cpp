@@ -17,28 +17,33 @@ constexpr double infinite = std::numeric_limits<double>::infinity();
 // Index of the largest magnitude in a channel.
 size_t loudest (const std::vector<float>& v)
 {
-    return static_cast<size_t> (std::max_element (v.begin(), v.end(), [] (float a, float b)
-                                                  { return std::abs (a) < std::abs (b); }) - v.begin());
+    return static_cast<size_t> (
+        std::max_element (v.begin(), v.end(), [] (float a, float b) { return std::abs (a) < std::abs (b); }) - v.begin());
 }
 } // namespace
 
 TEST (DelayTime, TargetDelayMsTable)
 {
     juce::ScopedJuceInitialiser_GUI init;
-    struct Row { float sync, division, delayMs; double bpm; float expected; };
+    struct Row
+    {
+        float sync, division, delayMs;
+        double bpm;
+        float expected;
+    };
     const Row rows[] = {
-        { 1.0f, 0.0f, 375.0f, 300.0, 50.0f },             // 1/16 at 300 BPM
-        { 1.0f, 10.0f, 375.0f, 40.0, 4000.0f },           // 1/1 at 40 BPM: 6000 ms, limited
-        { 1.0f, 5.0f, 375.0f, 120.0, 375.0f },            // the defaults
+        { 1.0f, 0.0f, 375.0f, 300.0, 50.0f },   // 1/16 at 300 BPM
+        { 1.0f, 10.0f, 375.0f, 40.0, 4000.0f }, // 1/1 at 40 BPM: 6000 ms, limited
+        { 1.0f, 5.0f, 375.0f, 120.0, 375.0f },  // the defaults
         { 1.0f, 1.0f, 375.0f, 120.0, static_cast<float> ((1.0f / 3.0f) * 60000.0 / 120.0) },
-        { 1.0f, 0.0f, 375.0f, 20000.0, 1.0f },            // very fast tempo: at least 1 ms
-        { 1.0f, 6.9f, 375.0f, 120.0, 500.0f },            // index truncated toward zero
-        { 1.0f, 37.0f, 375.0f, 120.0, 2000.0f },          // damaged: clamped to 1/1
-        { 1.0f, -3.0f, 375.0f, 120.0, 125.0f },           // damaged: clamped to 1/16
-        { 1.0f, notANumber, 375.0f, 120.0, 375.0f },             // unreadable: the default division
-        { 0.0f, 5.0f, 123.4f, 120.0, 123.4f },            // free time is the raw value
-        { 0.5f, 5.0f, 123.4f, 120.0, 123.4f },            // a bool is on only above 0.5
-        { 0.0f, 5.0f, notANumber, 120.0, 375.0f },               // damaged free time: the default
+        { 1.0f, 0.0f, 375.0f, 20000.0, 1.0f },       // very fast tempo: at least 1 ms
+        { 1.0f, 6.9f, 375.0f, 120.0, 500.0f },       // index truncated toward zero
+        { 1.0f, 37.0f, 375.0f, 120.0, 2000.0f },     // damaged: clamped to 1/1
+        { 1.0f, -3.0f, 375.0f, 120.0, 125.0f },      // damaged: clamped to 1/16
+        { 1.0f, notANumber, 375.0f, 120.0, 375.0f }, // unreadable: the default division
+        { 0.0f, 5.0f, 123.4f, 120.0, 123.4f },       // free time is the raw value
+        { 0.5f, 5.0f, 123.4f, 120.0, 123.4f },       // a bool is on only above 0.5
+        { 0.0f, 5.0f, notANumber, 120.0, 375.0f },   // damaged free time: the default
         { 0.0f, 5.0f, 9999.0f, 120.0, 4000.0f },
     };
     for (const auto& r : rows)
@@ -56,14 +61,18 @@ TEST (DelayTime, HostTempoOnlyValidValuesAreTaken)
 {
     Rig rig (2, 0, true);
     rig.prepare (48000.0);
-    struct Row { std::optional<double> bpm; bool hasPosition; bool playing; double expectedBpm; bool expectedPlaying; };
+    struct Row
+    {
+        std::optional<double> bpm;
+        bool hasPosition;
+        bool playing;
+        double expectedBpm;
+        bool expectedPlaying;
+    };
     const Row rows[] = {
-        { 150.0, true, true, 150.0, true },
-        { 0.0, true, false, 150.0, false },
-        { -90.0, true, true, 150.0, true },
-        { static_cast<double> (notANumber), true, true, 150.0, true },
-        { infinite, true, true, 150.0, true },
-        { std::nullopt, true, false, 150.0, false },
+        { 150.0, true, true, 150.0, true },    { 0.0, true, false, 150.0, false },
+        { -90.0, true, true, 150.0, true },    { static_cast<double> (notANumber), true, true, 150.0, true },
+        { infinite, true, true, 150.0, true }, { std::nullopt, true, false, 150.0, false },
         { 90.0, false, false, 150.0, true }, // no position: playing assumed, tempo kept
         { 60.0, true, true, 60.0, true },
     };
@@ -84,10 +93,15 @@ TEST (DelayTime, HostTempoOnlyValidValuesAreTaken)
 
 TEST (DelayTime, DelayInSamplesIsClampedToTheLine)
 {
-    struct Row { double rate; float delayMs; float samples; };
+    struct Row
+    {
+        double rate;
+        float delayMs;
+        float samples;
+    };
     const Row rows[] = {
         { 44100.0, 1.0f, 44.1f },
-        { 500.0, 1.0f, 1.0f },           // half a sample: the shortest delay is one sample
+        { 500.0, 1.0f, 1.0f }, // half a sample: the shortest delay is one sample
         { 48000.0, 4000.0f, 192000.0f },
         { 384000.0, 3000.0f, 768000.0f }, // beyond the capped line
     };

@@ -81,9 +81,11 @@ struct Rig
         : mainChannels (main), sidechainChannels (sidechain)
     {
         juce::AudioProcessor::BusesLayout layout;
-        const auto set = [] (int n) { return n == 1 ? juce::AudioChannelSet::mono()
-                                             : n == 2 ? juce::AudioChannelSet::stereo()
-                                                      : juce::AudioChannelSet::disabled(); };
+        const auto set = [] (int n) {
+            return n == 1   ? juce::AudioChannelSet::mono()
+                   : n == 2 ? juce::AudioChannelSet::stereo()
+                            : juce::AudioChannelSet::disabled();
+        };
         layout.inputBuses.add (set (main));
         layout.inputBuses.add (set (sidechain));
         layout.outputBuses.add (set (main));
@@ -104,8 +106,7 @@ struct Rig
     }
 
     // Processes `main` (and `sidechain`) in place in blocks of `block` samples.
-    void run (std::vector<std::vector<float>>& main, int block,
-              const std::vector<std::vector<float>>* sidechain = nullptr)
+    void run (std::vector<std::vector<float>>& main, int block, const std::vector<std::vector<float>>* sidechain = nullptr)
     {
         const int total = static_cast<int> (main[0].size());
         juce::AudioBuffer<float> buffer (std::max (1, bufferChannels()), std::max (1, block));

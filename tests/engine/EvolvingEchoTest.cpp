@@ -22,7 +22,12 @@ std::unique_ptr<tolve::EvolvingEcho> preparedEcho()
 
 TEST (EvolvingEcho, FadeInTimes)
 {
-    struct Row { float loopLength; bool jitter; double seconds; };
+    struct Row
+    {
+        float loopLength;
+        bool jitter;
+        double seconds;
+    };
     const Row rows[] = {
         { 18000.0f, true, 3.0 },   // jitter: always 3 s
         { 18000.0f, false, 0.75 }, // alternate: two echo lengths, 2 × 18000 / 48000

@@ -7,13 +7,15 @@ using namespace enginetest;
 
 TEST (OutputFilter, EnvelopeCutoffLimits)
 {
-    struct Row { double rate; float filterHz, filterEnv, cutoff; };
+    struct Row
+    {
+        double rate;
+        float filterHz, filterEnv, cutoff;
+    };
     const Row rows[] = {
-        { 48000.0, 1000.0f, 4.0f, 16000.0f },
-        { 32000.0, 1000.0f, 4.0f, 0.49f * 32000.0f }, // 15680 Hz
-        { 48000.0, 100.0f, -4.0f, 20.0f },            // 6.25 Hz raised to 20 Hz
-        { 48000.0, 1000.0f, -1.0f, 500.0f },
-        { 96000.0, 15000.0f, 2.0f, 20000.0f },
+        { 48000.0, 1000.0f, 4.0f, 16000.0f }, { 32000.0, 1000.0f, 4.0f, 0.49f * 32000.0f }, // 15680 Hz
+        { 48000.0, 100.0f, -4.0f, 20.0f },                                                  // 6.25 Hz raised to 20 Hz
+        { 48000.0, 1000.0f, -1.0f, 500.0f },  { 96000.0, 15000.0f, 2.0f, 20000.0f },
     };
     for (const auto& r : rows)
     {
@@ -58,7 +60,13 @@ TEST (OutputFilter, SilentDetectorLeavesThePlainCutoff)
 TEST (Ramps, LengthsFollowTheSampleRate)
 {
     using R = DelayProcessor::Ramp DelayProcessor::*;
-    struct Row { const char* id; float value; R ramp; double seconds; };
+    struct Row
+    {
+        const char* id;
+        float value;
+        R ramp;
+        double seconds;
+    };
     const Row rows[] = {
         { tolve::paramIds::delayMs, 1000.0f, &DelayProcessor::smoothedDelay, 0.15 },
         { tolve::paramIds::feedback, 0.8f, &DelayProcessor::smoothedFeedback, 0.03 },

@@ -7,12 +7,20 @@
 
 TEST (InputTrim, RampsLinearlyInGain)
 {
-    struct Row { double rate; float fromDb; bool fromBypass; float toDb; bool toBypass; int samples; };
+    struct Row
+    {
+        double rate;
+        float fromDb;
+        bool fromBypass;
+        float toDb;
+        bool toBypass;
+        int samples;
+    };
     const Row rows[] = {
         { 44100.0, 0.0f, false, 12.0f, false, 882 },
         { 48000.0, -24.0f, false, -24.0f, true, 960 }, // bypass: from 0.0631 to unity
         { 96000.0, 0.0f, false, -6.0f, false, 1920 },
-        { 8000.0, 3.0f, false, 99.0f, false, 160 },     // out of range: limited to +12 dB
+        { 8000.0, 3.0f, false, 99.0f, false, 160 }, // out of range: limited to +12 dB
     };
     for (const auto& r : rows)
     {

@@ -63,7 +63,11 @@ TEST (LockLoop, RepeatsSampleIdentically)
 
 TEST (LockLoop, LoopTimeOffsetGlides)
 {
-    struct Row { float offset; float target; };
+    struct Row
+    {
+        float offset;
+        float target;
+    };
     for (const auto& r : { Row { 25.0f, 22500.0f }, Row { -25.0f, 13500.0f } })
     {
         Rig rig;
@@ -99,8 +103,7 @@ TEST (LockLoop, GrowthIsLimitedToTheSamplesSinceLocking)
 
 TEST (LockLoop, RingModulatorStaysOffBelowHalfAHertz)
 {
-    const auto lockedOutput = [] (float ringHz)
-    {
+    const auto lockedOutput = [] (float ringHz) {
         Rig rig;
         rig.prepare (48000.0);
         feedInput (rig, 24000);
@@ -123,7 +126,9 @@ TEST (LockLoop, ResampledAcrossARateChangeAtTheSamePitchAndDuration)
     // 441 Hz: exactly 50 periods in the 22050-sample loop.
     auto io = channels (2, 44100);
     for (int i = 0; i < 44100; ++i)
-        io[0][(size_t) i] = io[1][(size_t) i] = 0.5f * std::sin (6.283185307179586f * 441.0f * static_cast<float> (i) / 44100.0f);
+        io[0][(size_t) i] = io[1][(size_t) i] = 0.5f
+                                                * std::sin (6.283185307179586f * 441.0f * static_cast<float> (i)
+                                                            / 44100.0f);
     rig.run (io, 441);
     setRaw (*rig, tolve::paramIds::lock, 1.0f);
     rig.runConstant (44100, 0.0f, 441);
@@ -132,7 +137,8 @@ TEST (LockLoop, ResampledAcrossARateChangeAtTheSamePitchAndDuration)
     // The loop as it stood, oldest sample first.
     std::vector<float> old (22050);
     for (int i = 0; i < 22050; ++i)
-        old[(size_t) i] = rig->loopBuffer.getSample (0, (rig->writePosition + rig->bufferLength - 22050 + i) % rig->bufferLength);
+        old[(size_t) i] = rig->loopBuffer.getSample (0, (rig->writePosition + rig->bufferLength - 22050 + i)
+                                                            % rig->bufferLength);
 
     rig.prepare (96000.0);
     ASSERT_EQ (rig->writePosition, 0);

@@ -14,13 +14,18 @@ TEST (ProcessorShell, BusLayouts)
 {
     juce::ScopedJuceInitialiser_GUI init;
     DelayProcessor p;
-    struct Row { Set in, out; std::optional<Set> sidechain; bool accepted; };
+    struct Row
+    {
+        Set in, out;
+        std::optional<Set> sidechain;
+        bool accepted;
+    };
     const Row rows[] = {
         { Set::stereo(), Set::stereo(), Set::disabled(), true },
         { Set::stereo(), Set::stereo(), Set::mono(), true },
         { Set::stereo(), Set::stereo(), Set::stereo(), true },
         { Set::mono(), Set::mono(), Set::stereo(), true },
-        { Set::mono(), Set::mono(), std::nullopt, true },        // no sidechain bus at all
+        { Set::mono(), Set::mono(), std::nullopt, true }, // no sidechain bus at all
         { Set::mono(), Set::stereo(), Set::disabled(), false },
         { Set::stereo(), Set::mono(), Set::disabled(), false },
         { Set::create5point1(), Set::create5point1(), Set::disabled(), false },
@@ -42,13 +47,15 @@ TEST (ProcessorShell, BusLayouts)
 
 TEST (ProcessorShell, BufferLengthAndLongestDelayPerRate)
 {
-    struct Row { double rate; int length; float longestDelay; };
+    struct Row
+    {
+        double rate;
+        int length;
+        float longestDelay;
+    };
     const Row rows[] = {
-        { 8000.0, 32002, 32000.0f },
-        { 44100.0, 176402, 176400.0f },
-        { 48000.0, 192002, 192000.0f },
-        { 192000.0, 768002, 768000.0f },
-        { 384000.0, 768002, 768000.0f }, // the cap: only 2 s at this rate
+        { 8000.0, 32002, 32000.0f },     { 44100.0, 176402, 176400.0f },  { 48000.0, 192002, 192000.0f },
+        { 192000.0, 768002, 768000.0f }, { 384000.0, 768002, 768000.0f }, // the cap: only 2 s at this rate
     };
     for (const auto& r : rows)
     {
@@ -64,11 +71,17 @@ TEST (ProcessorShell, BufferLengthAndLongestDelayPerRate)
 
 TEST (ProcessorShell, TailLength)
 {
-    struct Row { float feedback; float delayMs; bool lock; double seconds; };
+    struct Row
+    {
+        float feedback;
+        float delayMs;
+        bool lock;
+        double seconds;
+    };
     const Row rows[] = {
-        { 0.4f, 375.0f, false, 0.375 * 8 + 1.2 },     // ⌈ln 0.001 / ln 0.4⌉ = 8 repeats: 4.2 s
-        { 0.0f, 375.0f, false, 0.375 + 1.2 },         // one delay
-        { 0.95f, 100.0f, false, 0.1 * 135 + 1.2 },    // ⌈134.7⌉ repeats
+        { 0.4f, 375.0f, false, 0.375 * 8 + 1.2 },  // ⌈ln 0.001 / ln 0.4⌉ = 8 repeats: 4.2 s
+        { 0.0f, 375.0f, false, 0.375 + 1.2 },      // one delay
+        { 0.95f, 100.0f, false, 0.1 * 135 + 1.2 }, // ⌈134.7⌉ repeats
         { 0.4f, 375.0f, true, std::numeric_limits<double>::infinity() },
     };
     for (const auto& r : rows)
@@ -107,7 +120,8 @@ TEST (ProcessorShell, PrepareLockedAtTheSameRateKeepsTheLoopRunning)
     setRaw (*rig, tolve::paramIds::lock, 1.0f);
     rig.runConstant (30000);
 
-    const std::vector<float> before (rig->loopBuffer.getReadPointer (0), rig->loopBuffer.getReadPointer (0) + rig->bufferLength);
+    const std::vector<float> before (rig->loopBuffer.getReadPointer (0),
+                                     rig->loopBuffer.getReadPointer (0) + rig->bufferLength);
     const auto position = rig->writePosition;
     const auto growth = rig->lockGrowth;
     rig.prepare (48000.0);

@@ -134,9 +134,9 @@ TEST (RealtimeSafety, CountersSeeAllocations)
 TEST (RealtimeSafety, EveryLayoutRateBlockSizeAndTempo)
 {
     const std::vector<int> blockSizes { 512, 0, 1, 3000, 4096, 7, 512 }; // announced: 512
-    const std::vector<std::optional<double>> tempos { 120.0, 0.0, -40.0, std::nullopt,
-                                                       static_cast<double> (notANumber),
-                                                       static_cast<double> (infinite), 1.0e9 };
+    const std::vector<std::optional<double>> tempos {
+        120.0, 0.0, -40.0, std::nullopt, static_cast<double> (notANumber), static_cast<double> (infinite), 1.0e9
+    };
     for (const int main : { 1, 2 })
         for (const int sidechain : { 0, 1, 2 })
             for (const double rate : { 8000.0, 44100.0, 384000.0 })
@@ -158,8 +158,8 @@ TEST (RealtimeSafety, EveryLayoutRateBlockSizeAndTempo)
                         fillNoise (buffer, state, true);
                         processCounted (rig, buffer, counted);
                     }
-                    const auto where = ::testing::Message() << main << " in, sidechain " << sidechain << ", "
-                                                           << rate << " Hz" << (everything ? ", everything on" : "");
+                    const auto where = ::testing::Message() << main << " in, sidechain " << sidechain << ", " << rate
+                                                            << " Hz" << (everything ? ", everything on" : "");
                     EXPECT_EQ (counted.mallocs, 0) << where;
                     EXPECT_EQ (counted.news, 0) << where;
                     EXPECT_EQ (counted.nonFinite, 0) << where;
@@ -264,8 +264,7 @@ TEST (RealtimeSafety, BypassBecomesBitIdenticalToTheInput)
 TEST (RealtimeSafety, NaNInputLeavesNoTrace)
 {
     // The same session twice, once with a NaN where the other has 0: everything must match.
-    const auto session = [] (float damaged)
-    {
+    const auto session = [] (float damaged) {
         Rig rig;
         setRaw (*rig, tolve::paramIds::filterType, 1.0f);
         setRaw (*rig, tolve::paramIds::filterHz, 3000.0f);

@@ -44,7 +44,11 @@ struct Ramp
         steps = static_cast<int> (std::floor (seconds * rate));
         snap (value);
     }
-    void snap (float v) { current = target = v; countdown = 0; }
+    void snap (float v)
+    {
+        current = target = v;
+        countdown = 0;
+    }
     void setTarget (float v)
     {
         if (v == target)
@@ -239,7 +243,7 @@ struct Trim
 };
 
 inline constexpr std::array<float, 11> beats { 0.25f, 1.0f / 3.0f, 0.375f, 0.5f, 2.0f / 3.0f, 0.75f,
-                                               1.0f, 4.0f / 3.0f, 1.5f, 2.0f, 4.0f };
+                                               1.0f,  4.0f / 3.0f, 1.5f,   2.0f, 4.0f };
 
 struct Engine
 {
@@ -247,9 +251,8 @@ struct Engine
     int bufferLength = 1, writePosition = 0;
     std::vector<float> loopLine[2], delayLine[2];
     Ramp smoothedDelay, smoothedFeedback, dryGain, wetGain, lockAmount, smoothedLoopLength, smoothedLockSat,
-         smoothedRingHz, ringOn, bypassAmount, pingPongAmount, smoothedWidth, smoothedFilterEnv,
-         smoothedFilterHz, smoothedFilterRes, hpWeight, lpWeight, notchWeight, duckAmount, sourceGain,
-         outputGain;
+        smoothedRingHz, ringOn, bypassAmount, pingPongAmount, smoothedWidth, smoothedFilterEnv, smoothedFilterHz,
+        smoothedFilterRes, hpWeight, lpWeight, notchWeight, duckAmount, sourceGain, outputGain;
     float lockGrowth = 1.0f;
     bool lockWasOn = false, pingPongAtLock = false;
     double ringPhase = 0.0, envelope = 0.0;
@@ -412,8 +415,10 @@ struct Engine
             float right = detR != nullptr ? detR[n] : 0.0f;
             if (fromSidechain)
             {
-                if (! finite (left)) left = 0.0f;
-                if (! finite (right)) right = 0.0f;
+                if (! finite (left))
+                    left = 0.0f;
+                if (! finite (right))
+                    right = 0.0f;
             }
             const float d = 0.5f * (std::abs (left) + std::abs (right));
             const double coefficient = d > envelope ? std::exp (A) : std::exp (R);
@@ -481,8 +486,7 @@ struct Engine
 
             // 6. Taps.
             float loopTap[2] {}, delayTap[2] {}, x[2] {};
-            const auto read = [this] (const std::vector<float>& line, float D)
-            {
+            const auto read = [this] (const std::vector<float>& line, float D) {
                 float p = static_cast<float> (writePosition) - D;
                 if (p < 0.0f)
                     p += static_cast<float> (bufferLength);
@@ -492,8 +496,10 @@ struct Engine
                     i0 = 0;
                 const int i1 = i0 + 1 == bufferLength ? 0 : i0 + 1;
                 float a = line[(size_t) i0], b = line[(size_t) i1];
-                if (! finite (a)) a = 0.0f;
-                if (! finite (b)) b = 0.0f;
+                if (! finite (a))
+                    a = 0.0f;
+                if (! finite (b))
+                    b = 0.0f;
                 return a + (b - a) * f;
             };
             for (int c = 0; c < C; ++c)
@@ -552,8 +558,8 @@ struct Engine
             if (C > 0)
             {
                 const bool active = s.lock && (s.lockJitter || (C == 2 && s.pingPong && ! pingPongAtLock));
-                const auto [eL, eR] = echo.process (lockOut[0], C == 2 ? lockOut[1] : lockOut[0], loopLength,
-                                                     active, s.lockJitter);
+                const auto [eL, eR] = echo.process (lockOut[0], C == 2 ? lockOut[1] : lockOut[0], loopLength, active,
+                                                    s.lockJitter);
                 if (C == 2)
                 {
                     lockOut[0] += eL * lockNow;

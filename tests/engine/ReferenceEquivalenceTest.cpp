@@ -113,8 +113,8 @@ void runSession (const Case& k, bool wideVectors)
         const auto overloadFrom = position + static_cast<std::int64_t> (0.1 * k.rate);
         while (position < end)
         {
-            const int n = static_cast<int> (std::min<std::int64_t> (k.blockSizes[blockIndex++ % k.blockSizes.size()],
-                                                                     end - position));
+            const int n = static_cast<int> (
+                std::min<std::int64_t> (k.blockSizes[blockIndex++ % k.blockSizes.size()], end - position));
             buffer.setSize (C + k.sidechainChannels, n, false, false, true);
             for (int i = 0; i < n; ++i)
             {

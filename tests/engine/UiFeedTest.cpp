@@ -38,13 +38,21 @@ TEST (UiFeed, WaveformColumnsFollowTheRule)
     rig.prepare (48000.0);
     for (int c = 0; c < 2; ++c)
         for (int i = 0; i < rig->bufferLength; ++i)
-            rig->loopBuffer.setSample (c, i, std::sin (0.37f * static_cast<float> (i) + static_cast<float> (c)) * static_cast<float> (i % 1013) / 1013.0f);
+            rig->loopBuffer.setSample (c, i,
+                                       std::sin (0.37f * static_cast<float> (i) + static_cast<float> (c))
+                                           * static_cast<float> (i % 1013) / 1013.0f);
 
-    struct Row { float uiLoopLength; int L; std::int64_t processed; int writePosition; };
+    struct Row
+    {
+        float uiLoopLength;
+        int L;
+        std::int64_t processed;
+        int writePosition;
+    };
     const Row rows[] = {
         { 1.0f, 1, 12345, 5000 },
-        { 0.2f, 1, 7, 0 },              // below one sample: one
-        { 100.9f, 100, 1000001, 50 },   // truncated; the window wraps below 0
+        { 0.2f, 1, 7, 0 },            // below one sample: one
+        { 100.9f, 100, 1000001, 50 }, // truncated; the window wraps below 0
         { 227.0f, 227, 3, 191000 },
         { 455.0f, 455, 455 * 3 + 17, 1000 },
         { 18000.0f, 18000, 987654321, 100 },
@@ -79,17 +87,32 @@ TEST (UiFeed, WaveformColumnsFollowTheRule)
 // the newest writes (a loop nearly as long as the buffer) or follows a growing locked loop.
 TEST (UiFeed, EveryPublishedPictureMatchesTheLoopBufferThen)
 {
-    struct Step { int samples; float delayMs; bool lock; double rate; }; // rate 0: no new prepare
-    struct Case { const char* name; int block; std::vector<Step> steps; };
+    struct Step
+    {
+        int samples;
+        float delayMs;
+        bool lock;
+        double rate;
+    }; // rate 0: no new prepare
+    struct Case
+    {
+        const char* name;
+        int block;
+        std::vector<Step> steps;
+    };
     const Case cases[] = {
         { "still window", 512, { { 96000, 375.0f, false, 0.0 } } },
         { "odd blocks, short loop", 37, { { 30000, 3.0f, false, 0.0 } } },
         { "loop nearly the buffer", 700, { { 400000, 3990.0f, false, 0.0 } } },
-        { "delay moving", 256, { { 20000, 375.0f, false, 0.0 }, { 20000, 120.0f, false, 0.0 },
-                                 { 20000, 2000.0f, false, 0.0 } } },
-        { "locked, growing, re-prepared", 480, { { 30000, 1000.0f, false, 0.0 }, { 60000, 1000.0f, true, 0.0 },
-                                                 { 30000, 1000.0f, true, 48000.0 },
-                                                 { 60000, 1000.0f, true, 96000.0 } } },
+        { "delay moving",
+          256,
+          { { 20000, 375.0f, false, 0.0 }, { 20000, 120.0f, false, 0.0 }, { 20000, 2000.0f, false, 0.0 } } },
+        { "locked, growing, re-prepared",
+          480,
+          { { 30000, 1000.0f, false, 0.0 },
+            { 60000, 1000.0f, true, 0.0 },
+            { 30000, 1000.0f, true, 48000.0 },
+            { 60000, 1000.0f, true, 96000.0 } } },
     };
 
     for (const auto& c : cases)
@@ -121,8 +144,7 @@ TEST (UiFeed, EveryPublishedPictureMatchesTheLoopBufferThen)
                     start += rig->bufferLength;
                 const auto expected = expectedPeaks (*rig, snapshot.loopLength, start);
                 for (size_t i = 0; i < 228; ++i)
-                    ASSERT_EQ (snapshot.peaks[i], expected[i])
-                        << c.name << ", picture " << pictures << ", column " << i;
+                    ASSERT_EQ (snapshot.peaks[i], expected[i]) << c.name << ", picture " << pictures << ", column " << i;
                 ++pictures;
             }
         }
@@ -157,8 +179,7 @@ TEST (UiFeed, ConcurrentReaderNeverSeesATornPicture)
     std::atomic<bool> done { false };
     int torn = 0, backwards = 0, reads = 0;
 
-    std::thread reader ([&]
-    {
+    std::thread reader ([&] {
         float last = 0.0f;
         while (! done.load())
         {

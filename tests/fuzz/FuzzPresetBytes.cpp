@@ -12,14 +12,15 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 
     const auto preset = tolve::readPresetBytes (data, size, processor.parameters.stateType);
     const auto accepted = preset.isValid()
-                       && tolve::applyPreset (processor.parameters, processor.undoManager, preset, "Fuzzed");
+                          && tolve::applyPreset (processor.parameters, processor.undoManager, preset, "Fuzzed");
     if (accepted)
     {
         tolve_fuzz::checkSane (host);
         tolve_fuzz::check (processor.parameters.currentPresetName() == "Fuzzed", "the name is not the file's");
         const auto after = host.snapshot();
         if (after.values != before.values || after.name != before.name)
-            tolve_fuzz::check (processor.undoManager.getUndoDescription() == "Load preset", "a change without its undo step");
+            tolve_fuzz::check (processor.undoManager.getUndoDescription() == "Load preset",
+                               "a change without its undo step");
         processor.undoManager.clearUndoHistory();
     }
     else

@@ -25,8 +25,8 @@ std::string caseName (const testing::TestParamInfo<AudioCase>& info)
 {
     const auto& d = info.param.driving;
     return std::string (tolve::hosting::formatName (info.param.format)) + "_"
-         + std::to_string (static_cast<int> (d.sampleRate)) + "Hz_announced"
-         + std::to_string (d.announcedBlock) + "_blocks" + std::to_string (d.block);
+           + std::to_string (static_cast<int> (d.sampleRate)) + "Hz_announced" + std::to_string (d.announcedBlock)
+           + "_blocks" + std::to_string (d.block);
 }
 
 // Processes `io` in the host's blocks, with a block of 0 samples between any two of them.
@@ -43,7 +43,8 @@ void drive (juce::AudioProcessor& plugin, juce::AudioBuffer<float>& io, int bloc
     }
 }
 
-class HostedAudio : public testing::TestWithParam<AudioCase> {};
+class HostedAudio : public testing::TestWithParam<AudioCase>
+{};
 
 TEST_P (HostedAudio, ImpulseComesBackOneDelayLater)
 {
@@ -92,8 +93,7 @@ TEST_P (HostedAudio, HostBypassPassesInputUnchangedAfterTheCrossfade)
     ASSERT_NE (bypass, nullptr);
 
     juce::Random random (7);
-    const auto fill = [&] (juce::AudioBuffer<float>& b)
-    {
+    const auto fill = [&] (juce::AudioBuffer<float>& b) {
         for (int c = 0; c < 2; ++c)
             for (int i = 0; i < b.getNumSamples(); ++i)
                 b.setSample (c, i, random.nextFloat() - 0.5f);
@@ -132,12 +132,9 @@ TEST_P (HostedAudio, HostBypassPassesInputUnchangedAfterTheCrossfade)
 std::vector<AudioCase> allCases()
 {
     return {
-        { Format::vst3, { 48000.0, 512, 512 } },
-        { Format::vst3, { 96000.0, 64, 64 } },
-        { Format::vst3, { 48000.0, 1024, 100 } },
-        { Format::lv2, { 48000.0, 512, 512 } },
-        { Format::lv2, { 96000.0, 64, 64 } },
-        { Format::lv2, { 48000.0, 256, 1000 } },
+        { Format::vst3, { 48000.0, 512, 512 } },  { Format::vst3, { 96000.0, 64, 64 } },
+        { Format::vst3, { 48000.0, 1024, 100 } }, { Format::lv2, { 48000.0, 512, 512 } },
+        { Format::lv2, { 96000.0, 64, 64 } },     { Format::lv2, { 48000.0, 256, 1000 } },
     };
 }
 
@@ -166,13 +163,13 @@ TEST (HostedLv2, RunsWithTheSidechainPortsUnconnected)
 }
 
 // With the sidechain enabled, it ducks a locked loop (and is never heard itself).
-class HostedSidechain : public testing::TestWithParam<Format> {};
+class HostedSidechain : public testing::TestWithParam<Format>
+{};
 
 TEST_P (HostedSidechain, DucksTheLockedLoop)
 {
     const auto format = GetParam();
-    const auto loopLevel = [format] (bool loudSidechain)
-    {
+    const auto loopLevel = [format] (bool loudSidechain) {
         auto plugin = hosted::load (format);
         if (plugin == nullptr)
             return -1.0f;
@@ -183,8 +180,7 @@ TEST_P (HostedSidechain, DucksTheLockedLoop)
         EXPECT_TRUE (plugin->setBusesLayout (layout));
         plugin->prepareToPlay (48000.0, 512);
 
-        const auto set = [&] (int index, const char* id, float value)
-        {
+        const auto set = [&] (int index, const char* id, float value) {
             if (auto* p = hosted::parameterAt (*plugin, format, index, id))
                 p->setValueNotifyingHost (value);
         };

@@ -9,7 +9,8 @@ namespace
 using hosted::Format;
 using hosted::Kind;
 
-class HostedDescription : public testing::TestWithParam<Format> {};
+class HostedDescription : public testing::TestWithParam<Format>
+{};
 
 // The plain value a hosted parameter shows for a normalised position.
 float plainAt (const juce::AudioProcessorParameter& p, float normalised)
@@ -46,8 +47,7 @@ TEST_P (HostedDescription, NameAndParametersInLayoutOrder)
 
         switch (row.kind)
         {
-            case Kind::real:
-            {
+            case Kind::real: {
                 const auto tolerance = row.interval * 0.5f;
                 EXPECT_NEAR (plainAt (p, 0.0f), row.minimum, tolerance);
                 EXPECT_NEAR (plainAt (p, 1.0f), row.maximum, tolerance);
@@ -60,8 +60,8 @@ TEST_P (HostedDescription, NameAndParametersInLayoutOrder)
                 }
                 else
                 {
-                    EXPECT_NEAR (p.getDefaultValue(),
-                                 (row.defaultValue - row.minimum) / (row.maximum - row.minimum), 1.0e-4f);
+                    EXPECT_NEAR (p.getDefaultValue(), (row.defaultValue - row.minimum) / (row.maximum - row.minimum),
+                                 1.0e-4f);
                 }
                 break;
             }
@@ -69,8 +69,7 @@ TEST_P (HostedDescription, NameAndParametersInLayoutOrder)
                 EXPECT_EQ (p.getNumSteps(), 2);
                 EXPECT_EQ (p.getDefaultValue(), row.defaultValue);
                 break;
-            case Kind::choice:
-            {
+            case Kind::choice: {
                 const auto count = static_cast<int> (row.choices.size());
                 EXPECT_EQ (p.getNumSteps(), count);
                 EXPECT_NEAR (p.getDefaultValue(), row.defaultValue / static_cast<float> (count - 1), 1.0e-4f);

@@ -10,7 +10,8 @@ namespace
 using hosted::Format;
 using hosted::Kind;
 
-class HostedState : public testing::TestWithParam<Format> {};
+class HostedState : public testing::TestWithParam<Format>
+{};
 
 // A normalised value away from the parameter's default, on its grid of legal values. VST3
 // normalises on the skewed range, JUCE's LV2 host linearly between the plain limits.
@@ -18,18 +19,16 @@ float changedValue (const hosted::ParameterRow& row, float normalisedDefault, Fo
 {
     switch (row.kind)
     {
-        case Kind::toggle:
-            return normalisedDefault > 0.5f ? 0.0f : 1.0f;
-        case Kind::choice:
-        {
+        case Kind::toggle: return normalisedDefault > 0.5f ? 0.0f : 1.0f;
+        case Kind::choice: {
             const auto last = static_cast<float> (row.choices.size() - 1);
             const auto index = row.defaultValue >= 1.0f ? row.defaultValue - 1.0f : row.defaultValue + 1.0f;
             return index / last;
         }
-        case Kind::real:
-        {
+        case Kind::real: {
             const auto fraction = normalisedDefault > 0.5f ? 0.25f : 0.75f;
-            const auto plain = row.minimum + std::round (fraction * (row.maximum - row.minimum) / row.interval) * row.interval;
+            const auto plain = row.minimum
+                               + std::round (fraction * (row.maximum - row.minimum) / row.interval) * row.interval;
             return format == Format::vst3 ? row.normalised (plain) : (plain - row.minimum) / (row.maximum - row.minimum);
         }
     }

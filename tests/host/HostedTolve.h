@@ -16,12 +16,11 @@ inline juce::String identifierFor (Format format)
     return format == Format::vst3 ? juce::String (TOLVE_VST3_BUNDLE) : juce::String (TOLVE_LV2_URI);
 }
 
-inline std::unique_ptr<juce::AudioPluginInstance> load (Format format, double sampleRate = 48000.0,
-                                                       int blockSize = 512)
+inline std::unique_ptr<juce::AudioPluginInstance> load (Format format, double sampleRate = 48000.0, int blockSize = 512)
 {
     juce::String error;
-    auto instance = tolve::hosting::instantiate (format, identifierFor (format), sampleRate, blockSize,
-                                                 error, juce::File (TOLVE_LV2_BUNDLE).getParentDirectory());
+    auto instance = tolve::hosting::instantiate (format, identifierFor (format), sampleRate, blockSize, error,
+                                                 juce::File (TOLVE_LV2_BUNDLE).getParentDirectory());
     EXPECT_NE (instance, nullptr) << error;
     return instance;
 }
@@ -29,8 +28,8 @@ inline std::unique_ptr<juce::AudioPluginInstance> load (Format format, double sa
 // The hosted object of the parameter in row `index` of the table. VST3 lists parameters in the
 // plug-in's order; JUCE's LV2 host orders them its own way (the host's enable port first), so
 // there they are found by their URI.
-inline juce::AudioProcessorParameter* parameterAt (juce::AudioPluginInstance& plugin, Format format,
-                                                   int index, const char* id)
+inline juce::AudioProcessorParameter* parameterAt (juce::AudioPluginInstance& plugin, Format format, int index,
+                                                   const char* id)
 {
     if (format == Format::vst3)
         return plugin.getParameters()[index];
@@ -50,8 +49,7 @@ inline std::string nameOf (const testing::TestParamInfo<Format>& info)
 // The buffer a hosted instance processes: as many channels as its widest side.
 inline juce::AudioBuffer<float> bufferFor (const juce::AudioProcessor& plugin, int numSamples)
 {
-    juce::AudioBuffer<float> buffer (std::max (plugin.getTotalNumInputChannels(),
-                                               plugin.getTotalNumOutputChannels()),
+    juce::AudioBuffer<float> buffer (std::max (plugin.getTotalNumInputChannels(), plugin.getTotalNumOutputChannels()),
                                      numSamples);
     buffer.clear();
     return buffer;

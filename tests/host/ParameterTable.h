@@ -6,7 +6,12 @@
 // What a host must see of the 24 parameters, in host order.
 namespace hosted
 {
-enum class Kind { real, toggle, choice };
+enum class Kind
+{
+    real,
+    toggle,
+    choice
+};
 
 struct ParameterRow
 {
@@ -18,10 +23,7 @@ struct ParameterRow
     std::vector<const char*> choices;
 
     // Normalised position of a plain value on the skewed range.
-    float normalised (float plain) const
-    {
-        return std::pow ((plain - minimum) / (maximum - minimum), skew);
-    }
+    float normalised (float plain) const { return std::pow ((plain - minimum) / (maximum - minimum), skew); }
 };
 
 inline const std::vector<ParameterRow>& parameterTable()
@@ -31,7 +33,15 @@ inline const std::vector<ParameterRow>& parameterTable()
         { "feedback", "Feedback", Kind::real, 0.0f, 0.95f, 0.001f, 1.0f, 0.4f, "", {} },
         { "mix", "Mix", Kind::real, 0.0f, 1.0f, 0.001f, 1.0f, 0.5f, "", {} },
         { "sync", "Tempo Sync", Kind::toggle, 0.0f, 1.0f, 1.0f, 1.0f, 1.0f, "", {} },
-        { "division", "Division", Kind::choice, 0.0f, 10.0f, 1.0f, 1.0f, 5.0f, "",
+        { "division",
+          "Division",
+          Kind::choice,
+          0.0f,
+          10.0f,
+          1.0f,
+          1.0f,
+          5.0f,
+          "",
           { "1/16", "1/8T", "1/16.", "1/8", "1/4T", "1/8.", "1/4", "1/2T", "1/4.", "1/2", "1/1" } },
         { "lock", "Lock", Kind::toggle, 0.0f, 1.0f, 1.0f, 1.0f, 0.0f, "", {} },
         { "lockSat", "Lock Saturation", Kind::real, 0.0f, 1.0f, 0.001f, 1.0f, 0.0f, "", {} },

@@ -64,8 +64,8 @@ struct UridMap
 TEST (RawLv2Host, RunsWithTheSidechainPortsNeverConnected)
 {
     const auto ports = portIndices();
-    for (const auto* symbol : { "audio_in_1", "audio_in_2", "audio_in_3", "audio_in_4", "audio_out_1",
-                                "audio_out_2", "in", "out" })
+    for (const auto* symbol :
+         { "audio_in_1", "audio_in_2", "audio_in_3", "audio_in_4", "audio_out_1", "audio_out_2", "in", "out" })
         ASSERT_EQ (ports.count (symbol), 1u) << symbol;
 
     auto* library = dlopen ((bundle + "/libTolve.so").c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -80,7 +80,8 @@ TEST (RawLv2Host, RunsWithTheSidechainPortsNeverConnected)
     LV2_URID_Map map { &uridMap, UridMap::map };
     const auto intType = UridMap::map (&uridMap, LV2_ATOM__Int);
     LV2_Options_Option options[] {
-        { LV2_OPTIONS_INSTANCE, 0, UridMap::map (&uridMap, LV2_BUF_SIZE__maxBlockLength), sizeof (int32_t), intType, &blockSize },
+        { LV2_OPTIONS_INSTANCE, 0, UridMap::map (&uridMap, LV2_BUF_SIZE__maxBlockLength), sizeof (int32_t), intType,
+          &blockSize },
         { LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr },
     };
     const LV2_Feature mapFeature { LV2_URID__map, &map };

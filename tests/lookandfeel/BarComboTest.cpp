@@ -41,7 +41,8 @@ TEST_F (BarComboTest, Defaults)
 
 TEST_F (BarComboTest, IdealMenuItemSizes)
 {
-    const std::pair<int, int> widths[] = { { 0, 160 }, { 100, 160 }, { 111, 160 }, { 112, 160 }, { 200, 248 }, { 312, 360 }, { 400, 360 } };
+    const std::pair<int, int> widths[] = { { 0, 160 },   { 100, 160 }, { 111, 160 }, { 112, 160 },
+                                           { 200, 248 }, { 312, 360 }, { 400, 360 } };
     for (const auto& [text, ideal] : widths)
         EXPECT_EQ (tolve::BarComboLookAndFeel::idealMenuWidthForText (text), ideal) << text;
 
@@ -59,8 +60,7 @@ TEST_F (BarComboTest, IdealMenuItemSizes)
 TEST_F (BarComboTest, NarrowBoxDrawsOnlyTheCap)
 {
     juce::ComboBox box;
-    const auto render = [&] (int width)
-    {
+    const auto render = [&] (int width) {
         box.setSize (width, 20);
         juce::Image image (juce::Image::ARGB, 80, 20, true);
         juce::Graphics g (image);
@@ -80,15 +80,14 @@ TEST_F (BarComboTest, NarrowBoxDrawsOnlyTheCap)
 TEST_F (BarComboTest, TickedHighlightedItemGetsHighlightAndTickNotIcon)
 {
     const SolidDrawable icon;
-    const auto render = [&] (bool highlighted, bool ticked)
-    {
+    const auto render = [&] (bool highlighted, bool ticked) {
         juce::Image image (juce::Image::ARGB, 200, 23, true);
         juce::Graphics g (image);
-        lf.drawPopupMenuItem (g, { 0, 0, 200, 23 }, false, true, highlighted, ticked, false, "Preset", {}, &icon, nullptr);
+        lf.drawPopupMenuItem (g, { 0, 0, 200, 23 }, false, true, highlighted, ticked, false, "Preset", {}, &icon,
+                              nullptr);
         return image;
     };
-    const auto countRed = [] (const juce::Image& image)
-    {
+    const auto countRed = [] (const juce::Image& image) {
         int n = 0;
         for (int y = 0; y < image.getHeight(); ++y)
             for (int x = 0; x < 40; ++x)

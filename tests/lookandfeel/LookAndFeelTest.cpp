@@ -76,8 +76,10 @@ TEST_F (LookAndFeelTest, RotarySliderArcsAndCap)
         lf.drawRotarySlider (g, 0, 0, 46, 46, 0.5f, -2.4f, 2.4f, slider);
     }
     // Area 40 x 40 about (23, 23): r0 = 20, track 2.4 wide on radius 18.8, cap radius 16.64.
-    const auto at = [&] (float angle, float radius)
-    { return image.getPixelAt ((int) std::floor (23.0f + radius * std::sin (angle)), (int) std::floor (23.0f - radius * std::cos (angle))); };
+    const auto at = [&] (float angle, float radius) {
+        return image.getPixelAt ((int) std::floor (23.0f + radius * std::sin (angle)),
+                                 (int) std::floor (23.0f - radius * std::cos (angle)));
+    };
     EXPECT_LE (difference (at (-1.2f, 18.8f), juce::Colour (0xff20c040)), 8);
     EXPECT_LE (difference (at (1.2f, 18.8f), tolve::palette::track), 8);
     EXPECT_EQ (at (3.14159f, 18.8f).getAlpha(), 0); // the gap at the bottom
@@ -93,8 +95,7 @@ TEST_F (LookAndFeelTest, RotarySliderArcsAndCap)
 TEST_F (LookAndFeelTest, BarSegmentEnds)
 {
     // Bounds (2, 2, 40, 20) on a transparent image; pixel rows near the middle.
-    const auto render = [] (bool roundLeft, bool roundRight, bool pressed)
-    {
+    const auto render = [] (bool roundLeft, bool roundRight, bool pressed) {
         juce::Image image (juce::Image::ARGB, 44, 24, true);
         juce::Graphics g (image);
         tolve::drawBarSegment (g, { 2.0f, 2.0f, 40.0f, 20.0f }, 5.0f, roundLeft, roundRight, pressed);
@@ -102,15 +103,15 @@ TEST_F (LookAndFeelTest, BarSegmentEnds)
     };
 
     const auto square = render (false, false, false);
-    EXPECT_EQ (square.getPixelAt (2, 2).getAlpha(), 255);                              // square corner
-    EXPECT_LE (difference (square.getPixelAt (41, 12), tolve::palette::groove), 2);    // divider on the right
+    EXPECT_EQ (square.getPixelAt (2, 2).getAlpha(), 255);                           // square corner
+    EXPECT_LE (difference (square.getPixelAt (41, 12), tolve::palette::groove), 2); // divider on the right
     const auto face = square.getPixelAt (20, 12), seam = square.getPixelAt (2, 12);
-    EXPECT_GT (seam.getBrightness(), face.getBrightness());                            // light seam on the left
+    EXPECT_GT (seam.getBrightness(), face.getBrightness()); // light seam on the left
 
     const auto rounded = render (true, true, false);
-    EXPECT_EQ (rounded.getPixelAt (2, 2).getAlpha(), 0);                               // rounded corner
-    EXPECT_GT (difference (rounded.getPixelAt (41, 12), tolve::palette::groove), 4);   // no divider
-    EXPECT_LE (difference (rounded.getPixelAt (2, 12), tolve::palette::well), 10);      // no seam: the well's rim
+    EXPECT_EQ (rounded.getPixelAt (2, 2).getAlpha(), 0);                             // rounded corner
+    EXPECT_GT (difference (rounded.getPixelAt (41, 12), tolve::palette::groove), 4); // no divider
+    EXPECT_LE (difference (rounded.getPixelAt (2, 12), tolve::palette::well), 10);   // no seam: the well's rim
 
     // Mid-height face colour: raiseMid when raised, between pressTop and pressBot when pressed.
     EXPECT_LE (difference (rounded.getPixelAt (20, 12), tolve::palette::raiseMid), 2);
@@ -126,8 +127,7 @@ TEST_F (LookAndFeelTest, RotaryValueTextHeightIsClampedTo9To13)
     slider.setValue (8.0, juce::dontSendNotification);
 
     // Height in pixels of the ink brighter than the cap, within a square around the centre.
-    const auto inkHeight = [] (const juce::Image& image, int cx, int cy, int half)
-    {
+    const auto inkHeight = [] (const juce::Image& image, int cx, int cy, int half) {
         int top = image.getHeight(), bottom = -1;
         for (int y = cy - half; y < cy + half; ++y)
             for (int x = cx - half; x < cx + half; ++x)
@@ -135,8 +135,7 @@ TEST_F (LookAndFeelTest, RotaryValueTextHeightIsClampedTo9To13)
                     top = std::min (top, y), bottom = std::max (bottom, y);
         return bottom - top + 1;
     };
-    const auto referenceHeight = [&] (float fontHeight)
-    {
+    const auto referenceHeight = [&] (float fontHeight) {
         juce::Image image (juce::Image::ARGB, 60, 60, true);
         juce::Graphics g (image);
         g.fillAll (tolve::palette::cap); // a dark ground, like the cap's
@@ -145,8 +144,7 @@ TEST_F (LookAndFeelTest, RotaryValueTextHeightIsClampedTo9To13)
         g.drawText ("8", juce::Rectangle<float> (0.0f, 0.0f, 60.0f, 60.0f), juce::Justification::centred, false);
         return inkHeight (image, 30, 30, 20);
     };
-    const auto sliderHeight = [&] (int size)
-    {
+    const auto sliderHeight = [&] (int size) {
         juce::Image image (juce::Image::ARGB, size, size, true);
         juce::Graphics g (image);
         lf.drawRotarySlider (g, 0, 0, size, size, 0.8f, -2.4f, 2.4f, slider);

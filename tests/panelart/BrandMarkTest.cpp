@@ -26,7 +26,8 @@ juce::Image greyTexture()
 // Alpha and red of a mark's pixel at a panel point.
 juce::Colour markPixel (const product_logo::PressedMetalMark& mark, float px, float py)
 {
-    return mark.image.getPixelAt ((int) std::floor ((px - mark.area.getX()) * 8.0f), (int) std::floor ((py - mark.area.getY()) * 8.0f));
+    return mark.image.getPixelAt ((int) std::floor ((px - mark.area.getX()) * 8.0f),
+                                  (int) std::floor ((py - mark.area.getY()) * 8.0f));
 }
 
 juce::Path bar()
@@ -62,14 +63,19 @@ TEST_F (BrandMarkTest, PressedMarkEdgesAndFloor)
     for (int k = 1; k <= 4; ++k)
     {
         const auto e = -(float) k / 8.0f;
-        EXPECT_NEAR (markPixel (mark, 10.0f - ((float) k - 0.5f) / 8.0f, y).getAlpha(), 255.0f * smooth ((e + 0.55f) / 0.22f), 1.5f) << k;
+        EXPECT_NEAR (markPixel (mark, 10.0f - ((float) k - 0.5f) / 8.0f, y).getAlpha(),
+                     255.0f * smooth ((e + 0.55f) / 0.22f), 1.5f)
+            << k;
     }
     EXPECT_EQ (markPixel (mark, 10.05f, y).getAlpha(), 255);
 
     // Floor centre: flat, fully lit, no specular, lifted by 1 + E; finish 3 adds its grain.
-    const auto floorValue = [] (float lift, float grain) { return juce::jlimit (0.0f, 1.0f, (128.0f / 255.0f) * lift + grain); };
+    const auto floorValue = [] (float lift, float grain) {
+        return juce::jlimit (0.0f, 1.0f, (128.0f / 255.0f) * lift + grain);
+    };
     const auto px = 20.0f + 0.5f / 8.0f, py = 13.0f + 0.5f / 8.0f;
-    EXPECT_NEAR (markPixel (mark, px, py).getFloatRed(), floorValue (1.75f, 0.003f * std::sin (57.0f * py)), 1.0f / 255.0f);
+    EXPECT_NEAR (markPixel (mark, px, py).getFloatRed(), floorValue (1.75f, 0.003f * std::sin (57.0f * py)),
+                 1.0f / 255.0f);
 
     product_logo::PressedMetalMark shallow;
     shallow.build (bar(), texture, textureArea, PressedFinish::shallow, false);
@@ -84,7 +90,8 @@ TEST_F (BrandMarkTest, PressedMarkEdgesAndFloor)
     product_logo::PressedMetalMark bold;
     bold.build (bar(), texture, textureArea, PressedFinish::grained, true);
     EXPECT_EQ (markPixel (bold, 27.0f, py).getRed(), 255);
-    EXPECT_NEAR (markPixel (bold, 15.0f, py).getFloatRed(), floorValue (1.75f, 0.003f * std::sin (57.0f * py)), 1.0f / 255.0f);
+    EXPECT_NEAR (markPixel (bold, 15.0f, py).getFloatRed(), floorValue (1.75f, 0.003f * std::sin (57.0f * py)),
+                 1.0f / 255.0f);
     // ... and is heavier: the 0.28 stroke moves the right edge out by 0.14, one mask pixel, so the
     // pixel at e = -4/8 of the plain mark sits at e = -3/8 of the bold one.
     const auto outside = 30.0f + 3.5f / 8.0f;
@@ -129,14 +136,15 @@ TEST_F (BrandMarkTest, AmberShadowFallsBelowAndNeverOverTheGem)
     EXPECT_EQ (shadow.area, juce::Rectangle<float> (5.5f, 5.5f, 14.0f, 14.0f));
     EXPECT_EQ (shadow.image.getWidth(), 112);
 
-    const auto at = [&] (float px, float py)
-    { return shadow.image.getPixelAt ((int) std::floor ((px - 5.5f) * 8.0f), (int) std::floor ((py - 5.5f) * 8.0f)); };
-    EXPECT_EQ (at (12.5f, 12.5f).getAlpha(), 0);     // over the opaque gem
-    EXPECT_EQ (at (12.5f, 6.0f).getAlpha(), 0);      // well above it
-    const auto below = at (12.5f, 16.2f);            // the cast shadow under the middle
+    const auto at = [&] (float px, float py) {
+        return shadow.image.getPixelAt ((int) std::floor ((px - 5.5f) * 8.0f), (int) std::floor ((py - 5.5f) * 8.0f));
+    };
+    EXPECT_EQ (at (12.5f, 12.5f).getAlpha(), 0); // over the opaque gem
+    EXPECT_EQ (at (12.5f, 6.0f).getAlpha(), 0);  // well above it
+    const auto below = at (12.5f, 16.2f);        // the cast shadow under the middle
     EXPECT_GT (below.getFloatAlpha(), 0.1f);
     EXPECT_GT (below.getFloatAlpha(), at (10.4f, 16.2f).getFloatAlpha()); // thrown furthest below the middle
-    EXPECT_GE (below.getRed(), below.getGreen());    // the warm pool of light
+    EXPECT_GE (below.getRed(), below.getGreen());                         // the warm pool of light
     EXPECT_GE (below.getGreen(), below.getBlue());
 }
 
@@ -165,25 +173,39 @@ namespace
 {
 struct LogoInputs
 {
-    std::unique_ptr<juce::XmlElement> banner =
-        juce::XmlDocument::parse (juce::String::fromUTF8 (BinaryData::Logo_banner_svg, BinaryData::Logo_banner_svgSize));
-    juce::Image sheet = juce::ImageFileFormat::loadFrom (BinaryData::carved_gemstones_png, (size_t) BinaryData::carved_gemstones_pngSize);
-    juce::Image gem = juce::ImageFileFormat::loadFrom (BinaryData::tolve_supplied_gem_png, (size_t) BinaryData::tolve_supplied_gem_pngSize);
+    std::unique_ptr<juce::XmlElement> banner = juce::XmlDocument::parse (
+        juce::String::fromUTF8 (BinaryData::Logo_banner_svg, BinaryData::Logo_banner_svgSize));
+    juce::Image sheet = juce::ImageFileFormat::loadFrom (BinaryData::carved_gemstones_png,
+                                                         (size_t) BinaryData::carved_gemstones_pngSize);
+    juce::Image gem = juce::ImageFileFormat::loadFrom (BinaryData::tolve_supplied_gem_png,
+                                                       (size_t) BinaryData::tolve_supplied_gem_pngSize);
     juce::Image texture = greyTexture();
     juce::Rectangle<float> logoArea { 12.0f, 5.0f, 205.0f, 35.0f };
     juce::Rectangle<float> gemArea { 34.978241f, 6.557507f, 21.392616f, 22.422955f };
 
     product_logo::InlaidLogo make (PressedFinish finish, int gemIndex = 0, bool inlay = true, bool supplied = true) const
     {
-        return { *banner, sheet, texture, { 0, 0, 495, 457 }, logoArea, 0.0f, gemIndex, inlay,
-                 supplied ? gem : juce::Image(), gemArea, finish, true };
+        return { *banner,
+                 sheet,
+                 texture,
+                 { 0, 0, 495, 457 },
+                 logoArea,
+                 0.0f,
+                 gemIndex,
+                 inlay,
+                 supplied ? gem : juce::Image(),
+                 gemArea,
+                 finish,
+                 true };
     }
 };
 
 // Alpha of the logo image at a design point.
 int logoAlpha (const product_logo::InlaidLogo& logo, float x, float y)
 {
-    return logo.image.getPixelAt ((int) ((x - logo.imageArea.getX()) * 4.0f), (int) ((y - logo.imageArea.getY()) * 4.0f)).getAlpha();
+    return logo.image
+        .getPixelAt ((int) ((x - logo.imageArea.getX()) * 4.0f), (int) ((y - logo.imageArea.getY()) * 4.0f))
+        .getAlpha();
 }
 
 // Design points: the stem of the first large letter, the small lettering under it, the gem.
@@ -205,13 +227,14 @@ TEST_F (BrandMarkTest, LogoFinishesDecideWhereTheLettersGo)
     EXPECT_EQ (pressed.image.getWidth(), (int) std::ceil (4.0f * pressed.imageArea.getWidth()));
     // The mark holds the four letters and both header words: it spans from the first letter to
     // the shifted wordmark.
-    EXPECT_GT (pressed.mark.area.getRight(), pressed.headerBrand.getOutline (in.logoArea, pressed.brandShift).getBounds().getRight());
+    EXPECT_GT (pressed.mark.area.getRight(),
+               pressed.headerBrand.getOutline (in.logoArea, pressed.brandShift).getBounds().getRight());
 
     const auto flat = in.make (PressedFinish::none);
     EXPECT_FALSE (flat.mark.image.isValid());
-    EXPECT_EQ (logoAlpha (flat, stemX, stemY), 255);  // inlaid
-    EXPECT_EQ (logoAlpha (flat, smallX, smallY), 0);  // small lettering skipped while inlaying
-    EXPECT_EQ (logoAlpha (flat, 140.0f, 18.8f), 0);   // the banner's own words are never drawn
+    EXPECT_EQ (logoAlpha (flat, stemX, stemY), 255); // inlaid
+    EXPECT_EQ (logoAlpha (flat, smallX, smallY), 0); // small lettering skipped while inlaying
+    EXPECT_EQ (logoAlpha (flat, 140.0f, 18.8f), 0);  // the banner's own words are never drawn
 
     const auto engraved = in.make (PressedFinish::none, 0, false);
     EXPECT_GT (logoAlpha (engraved, smallX, smallY), 200); // kept and engraved with Z = 0.2
@@ -243,15 +266,17 @@ TEST_F (BrandMarkTest, LogoGemAndBrandShift)
     // The sheet's gem is drawn into the accent's bounds; no supplied gem, no raised shadow.
     EXPECT_FALSE (amber.amberShadow.image.isValid());
     EXPECT_GT (logoAlpha (amber, gemX, gemY), 200);
-    const auto a = amber.image.getPixelAt ((int) ((gemX - amber.imageArea.getX()) * 4.0f), (int) ((gemY - amber.imageArea.getY()) * 4.0f));
-    const auto v = violet.image.getPixelAt ((int) ((gemX - violet.imageArea.getX()) * 4.0f), (int) ((gemY - violet.imageArea.getY()) * 4.0f));
+    const auto a = amber.image.getPixelAt ((int) ((gemX - amber.imageArea.getX()) * 4.0f),
+                                           (int) ((gemY - amber.imageArea.getY()) * 4.0f));
+    const auto v = violet.image.getPixelAt ((int) ((gemX - violet.imageArea.getX()) * 4.0f),
+                                            (int) ((gemY - violet.imageArea.getY()) * 4.0f));
     EXPECT_GT (a.getRed(), a.getBlue());
     EXPECT_GT (v.getBlue(), v.getGreen());
 
     // A black sheet keys to nothing: no gem.
     juce::Image black (juce::Image::RGB, 300, 100, true);
-    const product_logo::InlaidLogo empty (*in.banner, black, in.texture, { 0, 0, 495, 457 }, in.logoArea, 0.0f, 0, true, {},
-                                          in.gemArea, PressedFinish::grained, true);
+    const product_logo::InlaidLogo empty (*in.banner, black, in.texture, { 0, 0, 495, 457 }, in.logoArea, 0.0f, 0, true,
+                                          {}, in.gemArea, PressedFinish::grained, true);
     ASSERT_TRUE (empty.image.isValid());
     EXPECT_EQ (logoAlpha (empty, gemX, gemY), 0);
 }
@@ -265,8 +290,8 @@ TEST_F (BrandMarkTest, LogoStaysEmptyWithoutItsParts)
 
     const auto noAccent = juce::XmlDocument::parse (
         "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 200 38\"><path class=\"st1\" d=\"M1 1H9V9H1Z\"/></svg>");
-    const product_logo::InlaidLogo logo (*noAccent, in.sheet, in.texture, { 0, 0, 495, 457 }, in.logoArea, 0.0f, 0, true,
-                                         in.gem, in.gemArea, PressedFinish::grained, true);
+    const product_logo::InlaidLogo logo (*noAccent, in.sheet, in.texture, { 0, 0, 495, 457 }, in.logoArea, 0.0f, 0,
+                                         true, in.gem, in.gemArea, PressedFinish::grained, true);
     EXPECT_FALSE (logo.image.isValid());
     EXPECT_FALSE (logo.mark.image.isValid());
 

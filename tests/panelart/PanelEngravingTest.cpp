@@ -10,8 +10,7 @@ struct PanelEngravingTest : ::testing::Test
 };
 
 // Renders at 10 pixels per unit on a transparent image.
-template <typename Draw>
-juce::Image render (int width, int height, Draw&& draw)
+template <typename Draw> juce::Image render (int width, int height, Draw&& draw)
 {
     juce::Image image (juce::Image::ARGB, width * 10, height * 10, true);
     juce::Graphics g (image);
@@ -40,9 +39,9 @@ TEST_F (PanelEngravingTest, OutlinesAreBuiltOnceWithTheirExtents)
     EXPECT_EQ (&outlines, &tolve::tolvePanelOutlines());
 
     const juce::Rectangle<float> extents[] = {
-        { 6.3f, 7.8f, 32.5f - 6.3f, 18.5f - 7.8f },      // DELAY
-        { 6.3f, 20.6f, 28.1f - 6.3f, 31.3f - 20.6f },    // LOCK
-        { 7.2f, 35.2f, 34.5f - 7.2f, 45.9f - 35.2f },    // FILTER
+        { 6.3f, 7.8f, 32.5f - 6.3f, 18.5f - 7.8f },        // DELAY
+        { 6.3f, 20.6f, 28.1f - 6.3f, 31.3f - 20.6f },      // LOCK
+        { 7.2f, 35.2f, 34.5f - 7.2f, 45.9f - 35.2f },      // FILTER
         { 100.6f, 12.8f, 176.3f - 100.6f, 24.8f - 12.8f }, // wordmark
     };
     for (size_t i = 0; i < 4; ++i)
@@ -73,9 +72,11 @@ TEST_F (PanelEngravingTest, EngravingColoursAndHighlight)
     };
     for (const auto& c : cases)
     {
-        const auto image = render (10, 8, [&] (juce::Graphics& g) { tolve::drawTolveEngraving (g, block(), c.amber, c.dim); });
+        const auto image = render (10, 8,
+                                   [&] (juce::Graphics& g) { tolve::drawTolveEngraving (g, block(), c.amber, c.dim); });
         // Middle of the block (y = 4, half-way down the gradient), right of the inner shadow.
-        EXPECT_LE (difference (image.getPixelAt (60, 40), c.top.interpolatedWith (c.bottom, 0.5f)), 3) << c.amber << c.dim;
+        EXPECT_LE (difference (image.getPixelAt (60, 40), c.top.interpolatedWith (c.bottom, 0.5f)), 3)
+            << c.amber << c.dim;
         // Just below the block only the highlight, moved down by 0.2, shows.
         EXPECT_NEAR (image.getPixelAt (50, 61).getAlpha(), c.highlight * 255.0f, 1.5f) << c.amber << c.dim;
         EXPECT_EQ (image.getPixelAt (50, 63).getAlpha(), 0);
@@ -85,14 +86,16 @@ TEST_F (PanelEngravingTest, EngravingColoursAndHighlight)
 TEST_F (PanelEngravingTest, RecessedMarkAtStrengthZeroIsTheFlatFillAtOpacity)
 {
     const juce::Colour fill (0xffc03020);
-    const auto flat = render (10, 8, [&] (juce::Graphics& g) { tolve::drawRecessedPanelMark (g, block(), fill, 0.5f, 0.5f, 0.0f); });
+    const auto flat = render (
+        10, 8, [&] (juce::Graphics& g) { tolve::drawRecessedPanelMark (g, block(), fill, 0.5f, 0.5f, 0.0f); });
     for (const auto& [x, y] : { std::pair { 21, 21 }, { 50, 40 }, { 78, 58 } })
         EXPECT_LE (difference (flat.getPixelAt (x, y), fill.withAlpha (0.5f)), 2) << x << "," << y;
     EXPECT_EQ (flat.getPixelAt (50, 18).getAlpha(), 0); // no upper lip
     EXPECT_EQ (flat.getPixelAt (50, 62).getAlpha(), 0); // no lower lip
 
     // Full strength: lips outside the shape and an inner shadow along the top edge.
-    const auto shaded = render (10, 8, [&] (juce::Graphics& g) { tolve::drawRecessedPanelMark (g, block(), fill, 0.5f, 1.0f, 1.0f); });
+    const auto shaded = render (
+        10, 8, [&] (juce::Graphics& g) { tolve::drawRecessedPanelMark (g, block(), fill, 0.5f, 1.0f, 1.0f); });
     EXPECT_GT (shaded.getPixelAt (50, 18).getAlpha(), 0);
     EXPECT_GT (shaded.getPixelAt (50, 62).getAlpha(), 0);
     EXPECT_LT (shaded.getPixelAt (50, 22).getRed(), fill.getRed() / 2);

@@ -37,11 +37,11 @@ Body opaqueBody (const juce::Image& image, bool alongRows)
     for (int y = 0; y < image.getHeight(); ++y)
         for (int x = 0; x < image.getWidth(); ++x)
             if (image.getPixelAt (x, y).getAlpha() == 255)
-                minX = std::min (minX, x), maxX = std::max (maxX, x), minY = std::min (minY, y), maxY = std::max (maxY, y);
+                minX = std::min (minX, x), maxX = std::max (maxX, x), minY = std::min (minY, y),
+                maxY = std::max (maxY, y);
     Body body;
     body.bounds = juce::Rectangle<int> (minX, minY, maxX - minX + 1, maxY - minY + 1).toFloat() / (float) scale;
-    const auto span = [&] (int line)
-    {
+    const auto span = [&] (int line) {
         int n = 0;
         for (int k = 0; k < (alongRows ? image.getWidth() : image.getHeight()); ++k)
             n += image.getPixelAt (alongRows ? k : line, alongRows ? line : k).getAlpha() == 255 ? 1 : 0;

@@ -25,16 +25,15 @@ class Watchdog
 {
 public:
     Watchdog()
-        : thread ([this]
-                  {
-                      std::unique_lock<std::mutex> lock (mutex);
-                      if (! finished.wait_for (lock, deadline, [this] { return done; }))
-                      {
-                          std::fprintf (stderr, "Deadlock: the stress test did not finish in time\n");
-                          std::fflush (stderr);
-                          std::abort();
-                      }
-                  })
+        : thread ([this] {
+              std::unique_lock<std::mutex> lock (mutex);
+              if (! finished.wait_for (lock, deadline, [this] { return done; }))
+              {
+                  std::fprintf (stderr, "Deadlock: the stress test did not finish in time\n");
+                  std::fflush (stderr);
+                  std::abort();
+              }
+          })
     {
     }
 
@@ -70,25 +69,26 @@ TEST (PresetConcurrency, PresetsHostStateAudioAndUiTogether)
     {
         const auto v = juce::String (0.1 + 0.2 * i);
         files.add (fx.write (processor.presetDirectory(), presetNames[i] + ".tolvepreset",
-                             presetXml ({ { id::feedback, v }, { id::mix, v }, { id::delayMs, juce::String (50 + 300 * i) },
-                                          { id::sync, juce::String (i % 2) }, { id::pingPong, "1" } })));
+                             presetXml ({ { id::feedback, v },
+                                          { id::mix, v },
+                                          { id::delayMs, juce::String (50 + 300 * i) },
+                                          { id::sync, juce::String (i % 2) },
+                                          { id::pingPong, "1" } })));
     }
 
-    const auto isKnownName = [&presetNames] (const juce::String& name)
-    {
+    const auto isKnownName = [&presetNames] (const juce::String& name) {
         if (name == "INIT" || presetNames.contains (name))
             return true;
         if (name == "Stress")
             return true;
         return name.startsWith ("Stress (") && name.endsWith (")")
-            && name.substring (8, name.length() - 1).containsOnly ("0123456789");
+               && name.substring (8, name.length() - 1).containsOnly ("0123456789");
     };
 
     std::atomic<bool> stop { false };
     std::atomic<int> hostRounds { 0 }, audioBlocks { 0 }, uiReads { 0 }, unknownNames { 0 };
 
-    std::thread audio ([&]
-    {
+    std::thread audio ([&] {
         processor.prepareToPlay (48000.0, 256);
         juce::AudioBuffer<float> buffer (2, 256);
         juce::MidiBuffer midi;
@@ -103,8 +103,7 @@ TEST (PresetConcurrency, PresetsHostStateAudioAndUiTogether)
         }
     });
 
-    std::thread host ([&]
-    {
+    std::thread host ([&] {
         juce::MemoryBlock garbage (300);
         juce::Random random (5);
         while (! stop.load())
@@ -119,8 +118,7 @@ TEST (PresetConcurrency, PresetsHostStateAudioAndUiTogether)
         }
     });
 
-    std::thread ui ([&]
-    {
+    std::thread ui ([&] {
         float sink = 0.0f;
         while (! stop.load())
         {
@@ -160,7 +158,7 @@ TEST (PresetConcurrency, PresetsHostStateAudioAndUiTogether)
     EXPECT_GT (hostRounds.load(), 0);
     EXPECT_GT (audioBlocks.load(), 0);
     EXPECT_GT (uiReads.load(), 0);
-    std::printf ("stress: %d preset rounds, %d host save/restore rounds, %d audio blocks, %d UI reads\n",
-                 presetRounds, hostRounds.load(), audioBlocks.load(), uiReads.load());
+    std::printf ("stress: %d preset rounds, %d host save/restore rounds, %d audio blocks, %d UI reads\n", presetRounds,
+                 hostRounds.load(), audioBlocks.load(), uiReads.load());
 }
 } // namespace

@@ -76,7 +76,8 @@ TEST (HostState, OldStatesGainTheLaterParametersAtZero)
     EXPECT_FLOAT_EQ (fx.plain (id::mix), 0.25f);
     EXPECT_EQ (fx.name(), "INIT");
 
-    const auto again = juce::AudioProcessor::getXmlFromBinary (save (fx.processor).getData(), static_cast<int> (save (fx.processor).getSize()));
+    const auto again = juce::AudioProcessor::getXmlFromBinary (save (fx.processor).getData(),
+                                                               static_cast<int> (save (fx.processor).getSize()));
     ASSERT_NE (again, nullptr);
     juce::StringArray ids;
     for (auto* child : again->getChildIterator())
@@ -143,11 +144,13 @@ TEST (HostState, UnreadableStatesChangeNothing)
         { "truncated", truncated },
         { "not UTF-8", badUtf8 },
         { "cut short by its length", longerThanStored },
-        { "document type", wrap ("<!DOCTYPE PARAMS [<!ENTITY a \"&a;\">]><PARAMS><PARAM id=\"mix\" value=\"&a;\"/></PARAMS>") },
+        { "document type",
+          wrap ("<!DOCTYPE PARAMS [<!ENTITY a \"&a;\">]><PARAMS><PARAM id=\"mix\" value=\"&a;\"/></PARAMS>") },
         { "processing instruction inside", wrap ("<PARAMS><?x?>a<PARAM id=\"mix\" value=\"0.1\"/></PARAMS>") },
         { "deep nesting", wrap ("<PARAMS>" + juce::String::repeatedString ("<a>", 5000) + "</PARAMS>") },
         // Once the unreadable first value was dropped, the second reached the framework's reader.
-        { "value twice in one element", wrap ("<PARAMS><PARAM id=\"mix\" value=\"0E\" value=\"-1e-99999999999\"/></PARAMS>") },
+        { "value twice in one element",
+          wrap ("<PARAMS><PARAM id=\"mix\" value=\"0E\" value=\"-1e-99999999999\"/></PARAMS>") },
     };
 
     fx.setPlain (id::mix, 0.66f);
@@ -167,7 +170,8 @@ TEST (HostState, UnreadableStatesChangeNothing)
     // Every cut of a real state short of its closing tag.
     fx.processor.parameters.setPresetName ("Other", nullptr);
     fx.setPlain (id::mix, 0.1f);
-    const auto text = juce::String::fromUTF8 (static_cast<const char*> (good.getData()) + 8, static_cast<int> (good.getSize()) - 9);
+    const auto text = juce::String::fromUTF8 (static_cast<const char*> (good.getData()) + 8,
+                                              static_cast<int> (good.getSize()) - 9);
     for (int length = 0; length <= text.lastIndexOfChar ('>'); ++length)
     {
         restore (fx.processor, wrap (text.substring (0, length)));

@@ -58,8 +58,9 @@ TEST (PresetFiles, SaveNamesAreTrimmedAndMadeLegal)
         const char* name;
         const char* savedAs; // nullptr: refused
     };
-    const Case cases[] { { "  Dub/Echo  ", "DubEcho" }, { "Night: Bus?", "Night Bus" },
-                         { "", nullptr }, { "   ", nullptr }, { "/", nullptr } };
+    const Case cases[] {
+        { "  Dub/Echo  ", "DubEcho" }, { "Night: Bus?", "Night Bus" }, { "", nullptr }, { "   ", nullptr }, { "/", nullptr }
+    };
 
     for (const auto& c : cases)
     {
@@ -74,7 +75,8 @@ TEST (PresetFiles, SaveNamesAreTrimmedAndMadeLegal)
             continue;
         }
         ASSERT_TRUE (result.wasOk());
-        EXPECT_TRUE (fx.processor.presetDirectory().getChildFile (juce::String (c.savedAs) + ".tolvepreset").existsAsFile());
+        EXPECT_TRUE (
+            fx.processor.presetDirectory().getChildFile (juce::String (c.savedAs) + ".tolvepreset").existsAsFile());
         EXPECT_EQ (fx.name(), c.savedAs);
     }
 }
@@ -118,8 +120,7 @@ TEST (PresetFiles, ListMergesBothFoldersAndUserNamesHideFactoryNames)
                "factory/Alpha.tolvepreset, user/warm tape.tolvepreset, user/zeta.tolvepreset");
 
     factory.deleteRecursively();
-    EXPECT_EQ (fileNames (fx.processor.availablePresets()),
-               "user/warm tape.tolvepreset, user/zeta.tolvepreset");
+    EXPECT_EQ (fileNames (fx.processor.availablePresets()), "user/warm tape.tolvepreset, user/zeta.tolvepreset");
 }
 
 TEST (PresetFiles, BadPresetFilesAreRefusedWholeAndChangeNothing)
@@ -138,13 +139,16 @@ TEST (PresetFiles, BadPresetFilesAreRefusedWholeAndChangeNothing)
     const Case cases[] {
         { "duplicated id", presetXml ({ { id::feedback, "0.9" }, { id::feedback, "0.1" } }) },
         { "empty id", presetXml ({ { id::feedback, "0.9" }, { "", "0.1" } }) },
-        { "PARAM without value", presetXml ({ { id::feedback, "0.9" } }).replace ("</PARAMS>", "<PARAM id=\"mix\"/></PARAMS>") },
-        { "lock without value", presetXml ({ { id::feedback, "0.9" } }).replace ("</PARAMS>", "<PARAM id=\"lock\"/></PARAMS>") },
+        { "PARAM without value",
+          presetXml ({ { id::feedback, "0.9" } }).replace ("</PARAMS>", "<PARAM id=\"mix\"/></PARAMS>") },
+        { "lock without value",
+          presetXml ({ { id::feedback, "0.9" } }).replace ("</PARAMS>", "<PARAM id=\"lock\"/></PARAMS>") },
         { "trailing letters", presetXml ({ { id::feedback, "0.9" }, { id::mix, "0.5abc" } }) },
         { "character reference to no character", presetXml ({ { id::mix, "0.5" } }).replace ("Stored", "&#x241ccccc;") },
         { "character reference without its end", presetXml ({ { id::mix, "0.5" } }).replace ("Stored", "&#x4c") },
         { "bare ampersand before markup", presetXml ({ { id::mix, "0.5" } }).replace ("<PARAM ", "&<X/>;<PARAM ") },
-        { "value twice in one element", presetXml ({ { id::mix, "0.5" } }).replace ("value=\"0.5\"", "value=\"0.5\" value=\"0.7\"") },
+        { "value twice in one element",
+          presetXml ({ { id::mix, "0.5" } }).replace ("value=\"0.5\"", "value=\"0.5\" value=\"0.7\"") },
         { "not a number", presetXml ({ { id::mix, "loud" } }) },
         { "lock not a number", presetXml ({ { id::lock, "on" } }) },
         { "NaN", presetXml ({ { id::mix, "nan" } }) },
@@ -167,8 +171,7 @@ TEST (PresetFiles, BadPresetFilesAreRefusedWholeAndChangeNothing)
     const auto before = fx.values();
     const auto undoBefore = fx.processor.undoManager.getUndoDescriptions();
 
-    const auto unchanged = [&]
-    {
+    const auto unchanged = [&] {
         EXPECT_EQ (fx.values(), before);
         EXPECT_EQ (fx.name(), "Good");
         EXPECT_EQ (fx.processor.undoManager.getUndoDescriptions(), undoBefore);
@@ -186,7 +189,8 @@ TEST (PresetFiles, BadPresetFilesAreRefusedWholeAndChangeNothing)
     {
         SCOPED_TRACE ("not UTF-8");
         auto file = folder.getChildFile ("Bytes.tolvepreset");
-        const auto bytes = juce::String ("<PARAMS kestrunPresetName=\"") + "@\"><PARAM id=\"mix\" value=\"0.1\"/></PARAMS>";
+        const auto bytes = juce::String ("<PARAMS kestrunPresetName=\"")
+                           + "@\"><PARAM id=\"mix\" value=\"0.1\"/></PARAMS>";
         juce::MemoryBlock data (bytes.toRawUTF8(), bytes.getNumBytesAsUTF8());
         data.insert (badName, std::strlen (badName), static_cast<size_t> (bytes.indexOfChar ('@')));
         file.replaceWithData (data.getData(), data.getSize());

@@ -135,9 +135,8 @@ TEST_F (RenderTool, FailedRenderKeepsAnExistingFileIntact)
 TEST_F (RenderTool, EchoArrivesAtTheDelayTimeAndTailIsRendered)
 {
     const auto out = dir.getChildFile ("echo.wav");
-    const auto run = runRender ({ impulse.getFullPathName(), "--out", out.getFullPathName(), "--set", "sync=off",
-                                  "--set", "delayMs=10", "--set", "feedback=0", "--set", "mix=1", "--tail",
-                                  "--block", "97" });
+    const auto run = runRender ({ impulse.getFullPathName(), "--out", out.getFullPathName(), "--set", "sync=off", "--set",
+                                  "delayMs=10", "--set", "feedback=0", "--set", "mix=1", "--tail", "--block", "97" });
     ASSERT_EQ (run.exitCode, 0) << run.output;
     EXPECT_TRUE (run.output.contains ("echo.wav: peak")) << run.output;
 
@@ -190,7 +189,8 @@ TEST_F (RenderTool, PresetIsAppliedAsThePluginLoadsIt)
                             "<PARAM id=\"lock\" value=\"1\"/></PARAMS>\n");
     const auto viaPreset = dir.getChildFile ("preset.wav");
     const auto viaSettings = dir.getChildFile ("settings.wav");
-    auto run = runRender ({ impulse.getFullPathName(), "--preset", preset.getFullPathName(), "--out", viaPreset.getFullPathName() });
+    auto run = runRender (
+        { impulse.getFullPathName(), "--preset", preset.getFullPathName(), "--out", viaPreset.getFullPathName() });
     ASSERT_EQ (run.exitCode, 0) << run.output;
     // The same values one by one; the preset's lock never engages.
     run = runRender ({ impulse.getFullPathName(), "--set", "sync=off", "--set", "delayMs=20", "--set", "feedback=0.3",
@@ -211,7 +211,8 @@ TEST_F (RenderTool, PresetIsAppliedAsThePluginLoadsIt)
     const auto out = dir.getChildFile ("refused.wav");
     for (const auto& file : { broken, dir.getChildFile ("Missing.tolvepreset") })
     {
-        run = runRender ({ impulse.getFullPathName(), "--preset", file.getFullPathName(), "--out", out.getFullPathName() });
+        run = runRender (
+            { impulse.getFullPathName(), "--preset", file.getFullPathName(), "--out", out.getFullPathName() });
         EXPECT_NE (run.exitCode, 0) << run.output;
         EXPECT_TRUE (run.output.contains ("Preset " + file.getFullPathName())) << run.output;
         EXPECT_FALSE (out.exists());
@@ -243,7 +244,8 @@ TEST_F (RenderTool, ListsPresetsWithTheirFolders)
     juce::StringArray userLines;
     for (const auto& line : lines)
     {
-        EXPECT_TRUE (line.endsWith (user.getFullPathName()) || line.endsWith ("/opt/Kestrun/Tolve/Factory Presets")) << line;
+        EXPECT_TRUE (line.endsWith (user.getFullPathName()) || line.endsWith ("/opt/Kestrun/Tolve/Factory Presets"))
+            << line;
         if (line.contains ("  user  "))
             userLines.add (line.upToFirstOccurrenceOf ("  ", false, false));
         // A user preset hides the factory one of the same name.

@@ -6,10 +6,7 @@
 
 namespace
 {
-juce::Image decode (const char* data, int size)
-{
-    return juce::ImageFileFormat::loadFrom (data, (size_t) size);
-}
+juce::Image decode (const char* data, int size) { return juce::ImageFileFormat::loadFrom (data, (size_t) size); }
 } // namespace
 
 TEST (ResourceArt, PicturesHaveTheirPixelSizesAndFormats)
@@ -56,8 +53,7 @@ TEST (ResourceArt, PicturesHaveTheirPixelSizesAndFormats)
 
     // The panel texture is lighter towards the top left.
     const auto panel = decode (BinaryData::panel_charcoal_texture_png, BinaryData::panel_charcoal_texture_pngSize);
-    const auto mean = [&] (int x0, int y0)
-    {
+    const auto mean = [&] (int x0, int y0) {
         float sum = 0.0f;
         for (int y = y0; y < y0 + 64; ++y)
             for (int x = x0; x < x0 + 64; ++x)
@@ -80,7 +76,8 @@ TEST (ResourceArt, GeneratorOutputIsIdenticalOnEveryRun)
         ASSERT_TRUE (run.waitForProcessToFinish (60000));
         ASSERT_EQ (run.getExitCode(), 0u);
     }
-    for (const char* name : { "lock_natural_amber.png", "panel_charcoal_texture.png", "tolve_supplied_gem.png", "carved_gemstones.png" })
+    for (const char* name :
+         { "lock_natural_amber.png", "panel_charcoal_texture.png", "tolve_supplied_gem.png", "carved_gemstones.png" })
     {
         juce::MemoryBlock one, two;
         ASSERT_TRUE (a.getChildFile (name).loadFileAsData (one)) << name;
@@ -90,7 +87,8 @@ TEST (ResourceArt, GeneratorOutputIsIdenticalOnEveryRun)
 
         // What the plug-in embeds is exactly this output.
         int size = 0;
-        const auto* embedded = BinaryData::getNamedResource (juce::String (name).replaceCharacter ('.', '_').toRawUTF8(), size);
+        const auto* embedded = BinaryData::getNamedResource (juce::String (name).replaceCharacter ('.', '_').toRawUTF8(),
+                                                             size);
         ASSERT_NE (embedded, nullptr) << name;
         EXPECT_TRUE (one == juce::MemoryBlock (embedded, (size_t) size)) << name;
     }

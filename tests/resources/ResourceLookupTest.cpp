@@ -157,7 +157,8 @@ TEST (LoadSvg, SwitchThumbCarriesTheElevenRimStops)
 
 TEST (LoadSvg, BannerHasTheLetterGroupsTheLogoSelects)
 {
-    const auto xml = juce::XmlDocument::parse (juce::String::fromUTF8 (BinaryData::Logo_banner_svg, BinaryData::Logo_banner_svgSize));
+    const auto xml = juce::XmlDocument::parse (
+        juce::String::fromUTF8 (BinaryData::Logo_banner_svg, BinaryData::Logo_banner_svgSize));
     ASSERT_NE (xml, nullptr);
     EXPECT_EQ (xml->getStringAttribute ("viewBox"), "0 0 200 38");
     const auto style = xml->getChildByName ("defs")->getChildByName ("style")->getAllSubText();
@@ -166,8 +167,7 @@ TEST (LoadSvg, BannerHasTheLetterGroupsTheLogoSelects)
 
     std::vector<juce::Rectangle<float>> letters;
     int accents = 0, classless = 0;
-    std::function<void (const juce::XmlElement&)> visit = [&] (const juce::XmlElement& e)
-    {
+    std::function<void (const juce::XmlElement&)> visit = [&] (const juce::XmlElement& e) {
         if (e.hasTagName ("path"))
         {
             const auto cls = e.getStringAttribute ("class");

@@ -24,10 +24,7 @@ namespace
 {
 using Clock = std::chrono::steady_clock;
 
-double secondsSince (Clock::time_point start)
-{
-    return std::chrono::duration<double> (Clock::now() - start).count();
-}
+double secondsSince (Clock::time_point start) { return std::chrono::duration<double> (Clock::now() - start).count(); }
 
 long residentKilobytes()
 {
@@ -80,15 +77,15 @@ FirstPaint buildFirstPaint (bool breakdown)
     FirstPaint art;
     auto start = Clock::now();
     auto cpuStart = std::clock();
-    auto step = [&] (const char* what)
-    {
+    auto step = [&] (const char* what) {
         if (breakdown)
             std::printf ("  %-28s %7.1f ms wall, %7.1f ms CPU\n", what, secondsSince (start) * 1e3,
                          (double) (std::clock() - cpuStart) * 1e3 / CLOCKS_PER_SEC);
         start = Clock::now();
         cpuStart = std::clock();
     };
-    art.standard = std::make_shared<const vuvazod::knob::FrameBank> (skin::graphite::standardKnobOptions(), skin::graphite::standardSize);
+    art.standard = std::make_shared<const vuvazod::knob::FrameBank> (skin::graphite::standardKnobOptions(),
+                                                                     skin::graphite::standardSize);
     step ("standard bank raster");
     for (const auto index : firstPaintFrames)
         art.standard->frame (index);
@@ -157,13 +154,13 @@ int main (int argc, char* argv[])
                  (rssAfter - rssBefore) / 1024.0);
     std::printf ("first paint, %d runs: best %.1f ms, median %.1f ms, worst %.1f ms\n", runs, best * 1e3,
                  times[times.size() / 2] * 1e3, times.back() * 1e3);
-    std::printf ("first paint CPU time (all threads), best %.1f ms, worst %.1f ms\n", cpuTimes.front() * 1e3, cpuTimes.back() * 1e3);
+    std::printf ("first paint CPU time (all threads), best %.1f ms, worst %.1f ms\n", cpuTimes.front() * 1e3,
+                 cpuTimes.back() * 1e3);
     std::printf ("resident artwork after first paint: %.2f MB\n", art.residentBytes() / (1024.0 * 1024.0));
 
     // Both knobs turned through their whole range, as a slow drag does: every frame not kept is
     // rendered, and the bank drops the least recently used ones.
-    auto sweep = [] (auto& bank, const char* what)
-    {
+    auto sweep = [] (auto& bank, const char* what) {
         double total = 0.0, worst = 0.0, cpu = 0.0;
         int renders = 0;
         for (int i = 0; i < vuvazod::knob::frameCount; ++i)
@@ -182,8 +179,9 @@ int main (int argc, char* argv[])
             }
         }
         const auto per = [&] (double sum) { return renders > 0 ? sum * 1e3 / renders : 0.0; };
-        std::printf ("sweep of the %s knob (%d frames kept): %d frames rendered, mean %.2f ms (CPU %.2f ms), worst %.2f ms each\n",
-                     what, bank.frameCapacity(), renders, per (total), per (cpu), worst * 1e3);
+        std::printf (
+            "sweep of the %s knob (%d frames kept): %d frames rendered, mean %.2f ms (CPU %.2f ms), worst %.2f ms each\n",
+            what, bank.frameCapacity(), renders, per (total), per (cpu), worst * 1e3);
     };
     sweep (*art.standard, "standard");
     sweep (*art.main, "time");
@@ -192,7 +190,8 @@ int main (int argc, char* argv[])
     // The straightforward full render: plain tracing, every frame, one thread.
     start = Clock::now();
     const auto plainCpuStart = std::clock();
-    const auto plainStandard = vuvazod::knob::renderFrameBankPlain (skin::graphite::standardKnobOptions(), skin::graphite::standardSize);
+    const auto plainStandard = vuvazod::knob::renderFrameBankPlain (skin::graphite::standardKnobOptions(),
+                                                                    skin::graphite::standardSize);
     const auto plainMain = skin::graphite::SculptedTimeKnob::renderPlain (skin::graphite::mainSize);
     const auto plainSmallShadow = skin::graphite::makeShadowPlain (vuvazod::knob::standard);
     const auto plainMainShadow = skin::graphite::makeShadowPlain (vuvazod::knob::sculpted);

@@ -82,10 +82,7 @@ struct Subject
     std::vector<double> sliceSeconds; // wall time of every slice measured
     std::vector<double> roundFactors; // real-time factor of each whole round
 
-    static double factorFor (double wallSeconds, int blocks)
-    {
-        return blocks * blockSize / sampleRate / wallSeconds;
-    }
+    static double factorFor (double wallSeconds, int blocks) { return blocks * blockSize / sampleRate / wallSeconds; }
     double medianSlice() const
     {
         auto sorted = sliceSeconds;
@@ -107,7 +104,7 @@ juce::AudioBuffer<float> makeSignal()
         const auto t = static_cast<double> (i) / sampleRate;
         const auto swell = 0.5 + 0.5 * std::sin (juce::MathConstants<double>::twoPi * 2.0 * t);
         const auto chord = std::sin (juce::MathConstants<double>::twoPi * 220.0 * t)
-                         + 0.5 * std::sin (juce::MathConstants<double>::twoPi * 331.0 * t);
+                           + 0.5 * std::sin (juce::MathConstants<double>::twoPi * 331.0 * t);
         signal.setSample (0, i, static_cast<float> (0.3 * swell * chord));
         signal.setSample (1, i, static_cast<float> (0.3 * (1.0 - swell) * chord));
     }
@@ -119,9 +116,9 @@ juce::AudioBuffer<float> makeSignal()
 double process (Subject& subject, const juce::AudioBuffer<float>& signal, int blocks, int& position)
 {
     auto* plugin = subject.plugin.get();
-    const auto channels = plugin == nullptr ? 2
-                                            : std::max (plugin->getTotalNumInputChannels(),
-                                                        plugin->getTotalNumOutputChannels());
+    const auto channels = plugin == nullptr
+                              ? 2
+                              : std::max (plugin->getTotalNumInputChannels(), plugin->getTotalNumOutputChannels());
     juce::AudioBuffer<float> block (channels, blockSize);
     juce::MidiBuffer midi;
     double elapsed = 0.0;
@@ -163,8 +160,7 @@ int main (int argc, char** argv)
     const auto signal = makeSignal();
 
     const auto nothing = [] (juce::AudioPluginInstance&, const std::function<void (double)>&) {};
-    const auto everything = [] (juce::AudioPluginInstance& p, const std::function<void (double)>& run)
-    {
+    const auto everything = [] (juce::AudioPluginInstance& p, const std::function<void (double)>& run) {
         setPlain (p, "lockSat", 0, 1, 0.6f);
         setPlain (p, "lockRing", 0, 8000, 220.0f);
         setPlain (p, "lockJitter", 0, 1, 1.0f);
@@ -182,25 +178,27 @@ int main (int argc, char** argv)
     std::vector<Subject> subjects;
     subjects.push_back ({ "Tolve, defaults", TOLVE_LV2_URI, nothing, {}, {}, {}, {} });
     subjects.push_back ({ "Tolve, everything active", TOLVE_LV2_URI, everything, {}, {}, {}, {} });
-    subjects.push_back ({ "Calf Vintage Delay", "http://calf.sourceforge.net/plugins/VintageDelay", nothing, {}, {}, {}, {} });
-    subjects.push_back ({ "LSP Art Delay Stereo", "http://lsp-plug.in/plugins/lv2/art_delay_stereo", nothing, {}, {}, {}, {} });
+    subjects.push_back (
+        { "Calf Vintage Delay", "http://calf.sourceforge.net/plugins/VintageDelay", nothing, {}, {}, {}, {} });
+    subjects.push_back (
+        { "LSP Art Delay Stereo", "http://lsp-plug.in/plugins/lv2/art_delay_stereo", nothing, {}, {}, {}, {} });
     subjects.push_back ({ "ZamDelay", "urn:zamaudio:ZamDelay", nothing, {}, {}, {}, {} });
     subjects.push_back ({ "maths calls alone, everything", {}, nothing, {}, {}, {}, {} });
 
     if (argc > 3)
     {
         const juce::String only (argv[3]);
-        subjects.erase (std::remove_if (subjects.begin(), subjects.end(),
-                                        [&] (const Subject& s) { return ! juce::String (s.label).containsIgnoreCase (only); }),
-                        subjects.end());
+        subjects.erase (
+            std::remove_if (subjects.begin(), subjects.end(),
+                            [&] (const Subject& s) { return ! juce::String (s.label).containsIgnoreCase (only); }),
+            subjects.end());
     }
 
     const auto builtFolder = juce::File (TOLVE_LV2_BUNDLE).getParentDirectory();
     for (auto& s : subjects)
     {
         int position = 0;
-        const auto run = [&] (double warm)
-        {
+        const auto run = [&] (double warm) {
             process (s, signal, static_cast<int> (warm * sampleRate / blockSize), position);
         };
         if (s.uri.isNotEmpty())
@@ -221,8 +219,8 @@ int main (int argc, char** argv)
     // `seconds` of audio.
     const auto slices = std::max (1, static_cast<int> (seconds * sampleRate / (blockSize * blocksPerSlice)));
     std::vector<int> positions (subjects.size(), 0);
-    std::printf ("48 kHz, %d-sample blocks, %d rounds of %.1f s per subject, turns of %d blocks\n", blockSize,
-                 rounds, slices * blocksPerSlice * blockSize / sampleRate, blocksPerSlice);
+    std::printf ("48 kHz, %d-sample blocks, %d rounds of %.1f s per subject, turns of %d blocks\n", blockSize, rounds,
+                 slices * blocksPerSlice * blockSize / sampleRate, blocksPerSlice);
     for (int r = 0; r < rounds; ++r)
     {
         std::vector<double> roundSeconds (subjects.size(), 0.0);

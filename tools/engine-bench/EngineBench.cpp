@@ -21,10 +21,7 @@ namespace
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 512;
 
-void setRaw (DelayProcessor& p, const char* id, float value)
-{
-    p.parameters.getRawParameterValue (id)->store (value);
-}
+void setRaw (DelayProcessor& p, const char* id, float value) { p.parameters.getRawParameterValue (id)->store (value); }
 
 // A test signal with some life in it: a decaying pluck every half second over low noise, one
 // second long and played in a cycle, so that making it costs nothing inside the timed region.
@@ -80,8 +77,7 @@ double timeRun (const Scenario& s, double seconds)
         input.applyGain (c, 0, input.getNumSamples(), 0.3f);
     juce::AudioBuffer<float> buffer (channels, blockSize);
     int inputPosition = 0;
-    const auto fillInput = [&]
-    {
+    const auto fillInput = [&] {
         for (int c = 0; c < channels; ++c)
             buffer.copyFrom (c, 0, input, c, inputPosition, blockSize);
         inputPosition += blockSize;
@@ -89,8 +85,7 @@ double timeRun (const Scenario& s, double seconds)
             inputPosition = 0;
     };
     juce::MidiBuffer midi;
-    const auto run = [&] (int blocks)
-    {
+    const auto run = [&] (int blocks) {
         for (int b = 0; b < blocks; ++b)
         {
             fillInput();
@@ -144,8 +139,8 @@ int main (int argc, char** argv)
         for (int r = 0; r < repeats; ++r)
             factors.push_back (timeRun (s, seconds));
         std::sort (factors.begin(), factors.end());
-        std::printf ("%-18s best %7.0fx real time, median %7.0fx, worst %7.0fx (%d runs of %.0f s)\n",
-                     s.name, factors.back(), factors[factors.size() / 2], factors.front(), repeats, seconds);
+        std::printf ("%-18s best %7.0fx real time, median %7.0fx, worst %7.0fx (%d runs of %.0f s)\n", s.name,
+                     factors.back(), factors[factors.size() / 2], factors.front(), repeats, seconds);
     }
     return 0;
 }

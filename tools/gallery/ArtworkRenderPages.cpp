@@ -20,8 +20,7 @@ juce::Image onPanel (const juce::Image& art, juce::Colour background = juce::Col
 
 const int shownFrames[] { 0, 60, 120, 180, 240 };
 
-const gallery::Page knobBanks ("knob banks", []
-{
+const gallery::Page knobBanks ("knob banks", [] {
     std::vector<gallery::Picture> pictures;
     const auto standard = skin::graphite::standard();
     const auto main = skin::graphite::main();
@@ -33,16 +32,14 @@ const gallery::Page knobBanks ("knob banks", []
     return pictures;
 });
 
-const gallery::Page panelShadows ("panel shadows", []
-{
+const gallery::Page panelShadows ("panel shadows", [] {
     return std::vector<gallery::Picture> {
         { "panel-shadow-standard", onPanel (skin::graphite::panelShadow (false), juce::Colour (0xffb0b4b8)) },
         { "panel-shadow-sculpted", onPanel (skin::graphite::panelShadow (true), juce::Colour (0xffb0b4b8)) },
     };
 });
 
-const gallery::Page materials ("materials", []
-{
+const gallery::Page materials ("materials", [] {
     return std::vector<gallery::Picture> {
         { "material-switch-charcoal", onPanel (tolve::makeSwitchCharcoalMaterial()) },
         { "material-vertical-switch", onPanel (tolve::makeVerticalSwitchMaterial()) },

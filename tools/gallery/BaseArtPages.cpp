@@ -17,10 +17,7 @@
 
 namespace
 {
-juce::Image decoded (const char* data, int size)
-{
-    return juce::ImageFileFormat::loadFrom (data, (size_t) size);
-}
+juce::Image decoded (const char* data, int size) { return juce::ImageFileFormat::loadFrom (data, (size_t) size); }
 
 juce::Image panelTexture()
 {
@@ -31,7 +28,8 @@ juce::Image panelTexture()
 struct Canvas
 {
     Canvas (int width, int height, float scale, bool texture = true)
-        : image (juce::Image::ARGB, juce::roundToInt ((float) width * scale), juce::roundToInt ((float) height * scale), true),
+        : image (juce::Image::ARGB, juce::roundToInt ((float) width * scale), juce::roundToInt ((float) height * scale),
+                 true),
           g (image)
     {
         g.addTransform (juce::AffineTransform::scale (scale));
@@ -45,8 +43,7 @@ struct Canvas
     juce::Graphics g;
 };
 
-const gallery::Page resources ("resources", []
-{
+const gallery::Page resources ("resources", [] {
     std::vector<gallery::Picture> pictures;
     const struct
     {
@@ -69,7 +66,8 @@ const gallery::Page resources ("resources", []
         if (drawable == nullptr)
             continue;
         const auto b = drawable->getDrawableBounds();
-        juce::Image image (juce::Image::ARGB, juce::roundToInt (b.getWidth() * d.scale) + 20, juce::roundToInt (b.getHeight() * d.scale) + 20, true);
+        juce::Image image (juce::Image::ARGB, juce::roundToInt (b.getWidth() * d.scale) + 20,
+                           juce::roundToInt (b.getHeight() * d.scale) + 20, true);
         juce::Graphics g (image);
         g.fillAll (juce::Colour (0xff8a9094)); // mid grey: dark and light parts both show
         drawable->drawWithin (g, image.getBounds().toFloat().reduced (10.0f), juce::RectanglePlacement::centred, 1.0f);
@@ -83,7 +81,8 @@ const gallery::Page resources ("resources", []
         int size;
     } pngs[] = {
         { "png_lock_natural_amber", BinaryData::lock_natural_amber_png, BinaryData::lock_natural_amber_pngSize },
-        { "png_panel_charcoal_texture", BinaryData::panel_charcoal_texture_png, BinaryData::panel_charcoal_texture_pngSize },
+        { "png_panel_charcoal_texture", BinaryData::panel_charcoal_texture_png,
+          BinaryData::panel_charcoal_texture_pngSize },
         { "png_tolve_supplied_gem", BinaryData::tolve_supplied_gem_png, BinaryData::tolve_supplied_gem_pngSize },
         { "png_carved_gemstones", BinaryData::carved_gemstones_png, BinaryData::carved_gemstones_pngSize },
     };
@@ -92,7 +91,8 @@ const gallery::Page resources ("resources", []
         const auto image = decoded (p.data, p.size);
         juce::Image shown (juce::Image::ARGB, image.getWidth() / 2, image.getHeight() / 2, true);
         juce::Graphics g (shown);
-        g.fillCheckerBoard (shown.getBounds().toFloat(), 32.0f, 32.0f, juce::Colour (0xff505050), juce::Colour (0xff606060));
+        g.fillCheckerBoard (shown.getBounds().toFloat(), 32.0f, 32.0f, juce::Colour (0xff505050),
+                            juce::Colour (0xff606060));
         g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
         g.drawImage (image, shown.getBounds().toFloat());
         pictures.push_back ({ p.name, shown });
@@ -100,8 +100,7 @@ const gallery::Page resources ("resources", []
     return pictures;
 });
 
-const gallery::Page lookAndFeel ("lookandfeel", []
-{
+const gallery::Page lookAndFeel ("lookandfeel", [] {
     tolve::LookAndFeel lf;
     tolve::BarComboLookAndFeel bar;
     constexpr float scale = 4.0f;
@@ -172,14 +171,14 @@ const gallery::Page lookAndFeel ("lookandfeel", []
         bar.drawPopupMenuItem (g, row.withY (14), false, true, false, true, false, "Ticked", {}, nullptr, nullptr);
         bar.drawPopupMenuItem (g, row.withY (26), false, true, true, true, false, "Both", {}, nullptr, nullptr);
         bar.drawPopupMenuItem (g, row.withY (38), false, false, false, false, true, "Inactive", "^S", nullptr, nullptr);
-        bar.drawPopupMenuItem (g, row.withY (50).withHeight (8), true, true, false, false, false, {}, {}, nullptr, nullptr);
+        bar.drawPopupMenuItem (g, row.withY (50).withHeight (8), true, true, false, false, false, {}, {}, nullptr,
+                               nullptr);
         bar.drawPopupMenuItem (g, row.withY (57), false, true, true, false, false, "Highlighted", {}, nullptr, nullptr);
     }
     return std::vector<gallery::Picture> { { "lookandfeel_widgets", canvas.image } };
 });
 
-const gallery::Page engraving ("engraving", []
-{
+const gallery::Page engraving ("engraving", [] {
     std::vector<gallery::Picture> pictures;
     const auto& outlines = tolve::tolvePanelOutlines();
 
@@ -199,8 +198,7 @@ const gallery::Page engraving ("engraving", []
     return pictures;
 });
 
-const gallery::Page timeHandle ("time_handle", []
-{
+const gallery::Page timeHandle ("time_handle", [] {
     // With the material the editor passes (top row) and without any (the last two).
     const auto material = tolve::makeVerticalSwitchMaterial();
     Canvas canvas (112 * 3, 112, 5.0f);
@@ -216,10 +214,10 @@ const gallery::Page timeHandle ("time_handle", []
     return std::vector<gallery::Picture> { { "time_handle_angles", canvas.image } };
 });
 
-const gallery::Page brandMarks ("brand_marks", []
-{
+const gallery::Page brandMarks ("brand_marks", [] {
     std::vector<gallery::Picture> pictures;
-    const auto banner = juce::XmlDocument::parse (juce::String::fromUTF8 (BinaryData::Logo_banner_svg, BinaryData::Logo_banner_svgSize));
+    const auto banner = juce::XmlDocument::parse (
+        juce::String::fromUTF8 (BinaryData::Logo_banner_svg, BinaryData::Logo_banner_svgSize));
     const auto sheet = decoded (BinaryData::carved_gemstones_png, BinaryData::carved_gemstones_pngSize);
     const auto gem = decoded (BinaryData::tolve_supplied_gem_png, BinaryData::tolve_supplied_gem_pngSize);
     const auto texture = panelTexture();
@@ -227,8 +225,7 @@ const gallery::Page brandMarks ("brand_marks", []
     const juce::Rectangle<float> gemArea (34.978241f, 6.557507f, 21.392616f, 22.422955f);
     using product_logo::PressedFinish;
 
-    const auto header = [&] (const char* name, PressedFinish finish, int gemIndex, bool inlay, bool supplied)
-    {
+    const auto header = [&] (const char* name, PressedFinish finish, int gemIndex, bool inlay, bool supplied) {
         const product_logo::InlaidLogo logo (*banner, sheet, texture, textureArea, logoArea, 0.0f, gemIndex, inlay,
                                              supplied ? gem : juce::Image(), gemArea, finish, true);
         Canvas canvas (230, 45, 6.0f);

@@ -12,10 +12,7 @@ std::vector<RegisteredPage>& registry()
     return pages;
 }
 
-Page::Page (const char* name, PageWriter writer)
-{
-    registry().push_back ({ name, std::move (writer) });
-}
+Page::Page (const char* name, PageWriter writer) { registry().push_back ({ name, std::move (writer) }); }
 } // namespace gallery
 
 int main (int argc, char* argv[])

@@ -27,7 +27,7 @@ juce::AudioBuffer<float> makeDemoSignal (double sampleRate)
             if (env < 1.0e-4)
                 break;
             const auto tone = std::sin (2.0 * juce::MathConstants<double>::pi * hz * t)
-                            + 0.3 * std::sin (4.0 * juce::MathConstants<double>::pi * hz * t);
+                              + 0.3 * std::sin (4.0 * juce::MathConstants<double>::pi * hz * t);
             const auto v = static_cast<float> (0.35 * env * tone);
             out.addSample (0, i, v * (1.0f - pan));
             out.addSample (1, i, v * pan);

@@ -48,8 +48,8 @@ void listPresets()
     const auto files = processor.availablePresets();
     if (files.isEmpty())
     {
-        std::cout << "No presets in " << folders.user.getFullPathName() << " or "
-                  << folders.factory.getFullPathName() << "\n";
+        std::cout << "No presets in " << folders.user.getFullPathName() << " or " << folders.factory.getFullPathName()
+                  << "\n";
         return;
     }
 
@@ -107,9 +107,9 @@ int main (int argc, char* argv[])
         return 1;
     }
 
-    std::cout << parsed.options.output.getFileName() << ": peak " << decibels (s.peak) << ", RMS "
-              << decibels (s.rms) << ", " << juce::String (s.numSamples / s.sampleRate, 2) << " s ("
-              << s.numSamples << " samples, " << s.numChannels << " ch, " << s.sampleRate << " Hz)"
-              << (s.tailCapped ? ", tail capped at 60 s" : "") << "\n";
+    std::cout << parsed.options.output.getFileName() << ": peak " << decibels (s.peak) << ", RMS " << decibels (s.rms)
+              << ", " << juce::String (s.numSamples / s.sampleRate, 2) << " s (" << s.numSamples << " samples, "
+              << s.numChannels << " ch, " << s.sampleRate << " Hz)" << (s.tailCapped ? ", tail capped at 60 s" : "")
+              << "\n";
     return 0;
 }

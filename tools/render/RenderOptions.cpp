@@ -41,8 +41,7 @@ ParseResult parseArguments (const juce::StringArray& args)
     const auto cwd = juce::File::getCurrentWorkingDirectory();
     bool haveOutput = false;
 
-    const auto fail = [&result] (const juce::String& message)
-    {
+    const auto fail = [&result] (const juce::String& message) {
         result.error = message;
         return result;
     };
@@ -50,8 +49,7 @@ ParseResult parseArguments (const juce::StringArray& args)
     for (int i = 0; i < args.size(); ++i)
     {
         const auto& arg = args[i];
-        const auto needsValue = [&] (const juce::String& name) -> std::optional<juce::String>
-        {
+        const auto needsValue = [&] (const juce::String& name) -> std::optional<juce::String> {
             if (i + 1 >= args.size())
                 return std::nullopt;
             juce::ignoreUnused (name);

@@ -16,10 +16,10 @@ struct ParameterSetting
 
 struct Options
 {
-    juce::File input;        // none: the built-in demo signal
+    juce::File input; // none: the built-in demo signal
     juce::File output;
-    juce::File sidechain;    // none: the sidechain bus stays disabled
-    juce::File preset;       // none: the parameters start at their defaults
+    juce::File sidechain; // none: the sidechain bus stays disabled
+    juce::File preset;    // none: the parameters start at their defaults
     std::vector<ParameterSetting> settings;
     std::optional<double> sampleRate; // none: the input's rate, or 48 kHz for the demo
     int blockSize = 512;

@@ -50,7 +50,7 @@ juce::String plainValueFor (const juce::RangedAudioParameter& parameter, const j
             return {};
         }
         return id + " is one of " + choice->choices.joinIntoString (", ") + " (or its index 0 ... "
-             + juce::String (choice->choices.size() - 1) + "), not \"" + text + "\"";
+               + juce::String (choice->choices.size() - 1) + "), not \"" + text + "\"";
     }
 
     const auto number = parseWholeNumber (text);
@@ -81,8 +81,7 @@ juce::AudioChannelSet channelSetFor (int channels)
 RenderResult renderOffline (const Options& options, const std::function<void (double)>& progress)
 {
     RenderResult result;
-    const auto fail = [&result] (const juce::String& message)
-    {
+    const auto fail = [&result] (const juce::String& message) {
         result.error = message;
         return std::move (result);
     };
@@ -131,8 +130,9 @@ RenderResult renderOffline (const Options& options, const std::function<void (do
         if (! options.preset.existsAsFile())
             return fail ("Preset " + path + ": no such file");
         if (! processor.loadPreset (options.preset))
-            return fail ("Preset " + path + " refused: not a complete Tolve preset (XML with a PARAMS root and "
-                         "one PARAM per parameter with an id and a plain number as value, at most 1 MiB)");
+            return fail ("Preset " + path
+                         + " refused: not a complete Tolve preset (XML with a PARAMS root and "
+                           "one PARAM per parameter with an id and a plain number as value, at most 1 MiB)");
     }
 
     for (const auto& setting : options.settings)
@@ -156,8 +156,9 @@ RenderResult renderOffline (const Options& options, const std::function<void (do
     processor.prepareToPlay (rate, block);
 
     // The sample at which "Lock" turns on; -1 for never.
-    const juce::int64 lockAt = options.lockAtSeconds ? static_cast<juce::int64> (std::llround (*options.lockAtSeconds * rate))
-                                                     : -1;
+    const juce::int64 lockAt = options.lockAtSeconds
+                                   ? static_cast<juce::int64> (std::llround (*options.lockAtSeconds * rate))
+                                   : -1;
     auto* lockParameter = processor.parameters.getParameter (tolve::paramIds::lock);
 
     const int totalIns = processor.getTotalNumInputChannels();
@@ -205,7 +206,8 @@ RenderResult renderOffline (const Options& options, const std::function<void (do
         {
             const auto available = std::min<juce::int64> (n, sidechain.samples.getNumSamples() - position);
             if (available > 0)
-                io.copyFrom (channels + c, 0, sidechain.samples, c, static_cast<int> (position), static_cast<int> (available));
+                io.copyFrom (channels + c, 0, sidechain.samples, c, static_cast<int> (position),
+                             static_cast<int> (available));
         }
 
         processor.processBlock (io, midi);

@@ -18,8 +18,7 @@ juce::String readWav (const juce::File& file, Audio& audio)
         return "Cannot read " + name + ": not a WAV file";
 
     if (reader->numChannels < 1 || reader->numChannels > 2)
-        return "Cannot read " + name + ": " + juce::String (reader->numChannels)
-             + " channels (mono or stereo only)";
+        return "Cannot read " + name + ": " + juce::String (reader->numChannels) + " channels (mono or stereo only)";
     if (reader->sampleRate < 1000.0 || reader->sampleRate > 1000000.0)
         return "Cannot read " + name + ": unusable sample rate " + juce::String (reader->sampleRate);
 
@@ -76,9 +75,8 @@ juce::String writeWav (const juce::File& file, const juce::AudioBuffer<float>& s
             return "Cannot write " + name + ": the folder is not writable";
 
         juce::WavAudioFormat wav;
-        std::unique_ptr<juce::AudioFormatWriter> writer (
-            wav.createWriterFor (stream.get(), sampleRate, static_cast<unsigned int> (samples.getNumChannels()),
-                                 24, {}, 0));
+        std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (
+            stream.get(), sampleRate, static_cast<unsigned int> (samples.getNumChannels()), 24, {}, 0));
         if (writer == nullptr)
             return "Cannot write " + name + ": unsupported format";
         stream.release(); // the writer owns it now

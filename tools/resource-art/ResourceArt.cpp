@@ -157,7 +157,8 @@ Picture makeAmberCabochon()
 
             // Inclusions: a few small dark specks, gas bubbles and one fine crack.
             const auto speckField = fbm (u * 15.0f + 3.0f, v * 15.0f + 9.0f, 3, 41u);
-            const auto speck = smoothstep (0.75f, 0.79f, speckField) * smoothstep (0.45f, 0.6f, fbm (u * 2.0f, v * 2.0f, 2, 43u));
+            const auto speck = smoothstep (0.75f, 0.79f, speckField)
+                               * smoothstep (0.45f, 0.6f, fbm (u * 2.0f, v * 2.0f, 2, 43u));
             const auto crack = std::exp (-std::pow ((v - 0.35f * std::sin (u * 3.0f + 1.0f) + 0.1f) * 90.0f, 2.0f))
                                * smoothstep (-0.5f, -0.1f, u) * (1.0f - smoothstep (0.3f, 0.6f, u));
             colour = colour * (1.0f - 0.5f * speck) * (1.0f - 0.3f * crack);
@@ -317,8 +318,8 @@ Picture makeSuppliedGem()
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
         {
-            const auto s = sampleGem (accentX + ((float) x + 0.5f) * pixelSize, accentY + ((float) y + 0.5f) * accentH / (float) height,
-                                      pixelSize, amber);
+            const auto s = sampleGem (accentX + ((float) x + 0.5f) * pixelSize,
+                                      accentY + ((float) y + 0.5f) * accentH / (float) height, pixelSize, amber);
             if (s.coverage > 0.0f)
                 picture.set (x, y, s.colour, s.coverage);
         }
@@ -330,18 +331,20 @@ Picture makeCarvedGemstones()
     constexpr int cell = 724, width = 3 * cell, height = cell;
     Picture picture (width, height, 3);
     const GemColours gems[] = {
-        { { 0.4f, 0.15f, 0.02f }, { 0.95f, 0.58f, 0.12f }, { 1.0f, 0.86f, 0.52f }, 0.8f },  // amber
-        { { 0.2f, 0.07f, 0.3f }, { 0.58f, 0.3f, 0.82f }, { 0.88f, 0.74f, 1.0f }, 0.8f },     // amethyst
-        { { 0.36f, 0.4f, 0.44f }, { 0.78f, 0.83f, 0.88f }, { 1.0f, 1.0f, 1.0f }, 1.0f },     // crystal
+        { { 0.4f, 0.15f, 0.02f }, { 0.95f, 0.58f, 0.12f }, { 1.0f, 0.86f, 0.52f }, 0.8f }, // amber
+        { { 0.2f, 0.07f, 0.3f }, { 0.58f, 0.3f, 0.82f }, { 0.88f, 0.74f, 1.0f }, 0.8f },   // amethyst
+        { { 0.36f, 0.4f, 0.44f }, { 0.78f, 0.83f, 0.88f }, { 1.0f, 1.0f, 1.0f }, 1.0f },   // crystal
     };
     // A square around the letter with a margin, so each gem sits centred in its cell on black.
-    const auto side = accentH * 1.16f, left = accentX + 0.5f * accentW - 0.5f * side, top = accentY + 0.5f * accentH - 0.5f * side;
+    const auto side = accentH * 1.16f, left = accentX + 0.5f * accentW - 0.5f * side,
+               top = accentY + 0.5f * accentH - 0.5f * side;
     const auto pixelSize = side / (float) cell;
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
         {
             const auto& gem = gems[x / cell];
-            const auto s = sampleGem (left + ((float) (x % cell) + 0.5f) * pixelSize, top + ((float) y + 0.5f) * pixelSize, pixelSize, gem);
+            const auto s = sampleGem (left + ((float) (x % cell) + 0.5f) * pixelSize,
+                                      top + ((float) y + 0.5f) * pixelSize, pixelSize, gem);
             if (s.coverage > 0.0f)
                 picture.set (x, y, s.colour * s.coverage);
         }
