@@ -13,7 +13,7 @@ apt_packages=(
     libasound2-dev libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev
     libxcomposite-dev libfreetype-dev libfontconfig1-dev libpng-dev libjpeg-dev zlib1g-dev
     lv2-dev libgtest-dev googletest xvfb xauth
-    clang libclang-rt-14-dev
+    clang libclang-rt-14-dev clang-format-14
     calf-plugins lsp-plugins-lv2 zam-plugins
 )
 
@@ -54,6 +54,18 @@ ensure_fonts() {
 ensure_dependencies() {
     ensure_packages
     ensure_fonts
+}
+
+# Every C++ file git tracks must be as clang-format-14 leaves it (the style is .clang-format).
+check_format() {
+    local unformatted
+    unformatted=$(cd "$repo" && git ls-files -z '*.cpp' '*.h' | xargs -0 -r clang-format-14 --dry-run 2>&1 |
+        sed -n 's/^\([^:]*\):[0-9]*:[0-9]*: warning:.*/\1/p' | sort -u)
+    [ -z "$unformatted" ] && return 0
+    say "These files are not formatted as .clang-format asks:"
+    printf '  %s\n' $unformatted
+    say "Fix them with: git ls-files '*.cpp' '*.h' | xargs clang-format-14 -i"
+    return 1
 }
 
 jobs() { nproc 2>/dev/null || echo 2; }
