@@ -19,6 +19,8 @@ set(TOLVE_JUCE_DEFINITIONS
     JUCE_USE_MP3AUDIOFORMAT=0
     JUCE_WEB_BROWSER=0
     JUCE_USE_CURL=0
+    # Tolve is GPL-3.0-or-later, the licence under which JUCE may run without its splash screen.
+    JUCER_ENABLE_GPL_MODE=1
     JUCE_DISPLAY_SPLASH_SCREEN=0
     JUCE_REPORT_APP_USAGE=0
     JUCE_VST3_CAN_REPLACE_VST2=0
