@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_graphics/juce_graphics.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
 #include <vector>
@@ -29,4 +29,11 @@ struct RegisteredPage
 };
 
 std::vector<RegisteredPage>& registry();
+
+// A component and its children painted at `scale` times their size over an opaque background, as
+// a window at that display scale would show them.
+juce::Image snapshot (juce::Component&, float scale, juce::Colour background);
+
+// Pictures side by side with a gap, on one background; the row is as tall as the tallest.
+juce::Image row (const std::vector<juce::Image>&, int gap, juce::Colour background);
 } // namespace gallery

@@ -13,6 +13,38 @@ std::vector<RegisteredPage>& registry()
 }
 
 Page::Page (const char* name, PageWriter writer) { registry().push_back ({ name, std::move (writer) }); }
+
+juce::Image snapshot (juce::Component& component, float scale, juce::Colour background)
+{
+    const auto w = juce::roundToInt ((float) component.getWidth() * scale);
+    const auto h = juce::roundToInt ((float) component.getHeight() * scale);
+    juce::Image image (juce::Image::ARGB, std::max (1, w), std::max (1, h), true, juce::SoftwareImageType());
+    juce::Graphics g (image);
+    g.fillAll (background);
+    g.addTransform (juce::AffineTransform::scale (scale));
+    component.paintEntireComponent (g, true);
+    return image;
+}
+
+juce::Image row (const std::vector<juce::Image>& images, int gap, juce::Colour background)
+{
+    int w = 0, h = 1;
+    for (const auto& image : images)
+    {
+        w += image.getWidth() + gap;
+        h = std::max (h, image.getHeight());
+    }
+    juce::Image out (juce::Image::ARGB, std::max (1, w - gap), h, true, juce::SoftwareImageType());
+    juce::Graphics g (out);
+    g.fillAll (background);
+    int x = 0;
+    for (const auto& image : images)
+    {
+        g.drawImageAt (image, x, 0);
+        x += image.getWidth() + gap;
+    }
+    return out;
+}
 } // namespace gallery
 
 int main (int argc, char* argv[])
