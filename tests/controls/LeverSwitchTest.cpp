@@ -2,6 +2,8 @@
 // stops of the three-position switch, and what the slot, lever and captions look like.
 #include "GestureRecorder.h"
 
+#include "BinaryData.h"
+#include "artwork/SwitchReflections.h"
 #include "controls/CharcoalSlot.h"
 #include "controls/TactileSwitch.h"
 #include "controls/ThreePositionSwitch.h"
@@ -368,13 +370,13 @@ juce::Rectangle<float> inkBounds (const juce::Image& image, juce::Colour backgro
 
 juce::Image paintSwitch (int w, int h, float position, bool on, juce::String leftLabel, juce::String rightLabel,
                          const juce::Font& font, juce::Colour onColour, const juce::Image& material,
-                         juce::Colour background = juce::Colours::white)
+                         juce::Colour background = juce::Colours::white, juce::Drawable* thumb = nullptr)
 {
     juce::Image image (juce::Image::ARGB, juce::roundToInt ((float) w * zoom), juce::roundToInt ((float) h * zoom), true);
     juce::Graphics g (image);
     g.fillAll (background);
     g.addTransform (juce::AffineTransform::scale (zoom));
-    tolve::drawTactileSwitch (g, { 0, 0, w, h }, nullptr, material, position, on, leftLabel, rightLabel, font, onColour,
+    tolve::drawTactileSwitch (g, { 0, 0, w, h }, thumb, material, position, on, leftLabel, rightLabel, font, onColour,
                               juce::Colour (0xff555b60));
     return image;
 }
@@ -497,4 +499,31 @@ TEST_F (LeverSwitchTest, CharcoalSlotStaysInItsRectangle)
     const auto justInsideTop = image.getPixelAt (juce::roundToInt (r.getCentreX() * zoom),
                                                  juce::roundToInt ((r.getY() + 0.6f) * zoom));
     EXPECT_LT (justInsideTop.getBrightness(), centre.getBrightness());
+}
+
+// The embedded thumb is the lever's own art: it slides with the lever and stays inside the slot at
+// either end, clear of the captions.
+TEST_F (LeverSwitchTest, ThumbArtStaysInTheSlot)
+{
+    const auto xml = juce::XmlDocument::parse (tolve::softenSwitchReflections (
+        juce::String::fromUTF8 (BinaryData::switch_thumb_svg, BinaryData::switch_thumb_svgSize)));
+    ASSERT_NE (xml, nullptr);
+    const auto thumb = juce::Drawable::createFromSVG (*xml);
+    ASSERT_NE (thumb, nullptr);
+
+    const juce::Rectangle<float> slot ((117.0f - 56.16f) / 2.0f, 2.0f, 56.16f, 18.0f);
+    for (const auto position : { 0.0f, 1.0f })
+    {
+        const auto image = paintSwitch (117, 22, position, position > 0.5f, {}, {}, {}, {}, {}, juce::Colours::white,
+                                        thumb.get());
+        const auto ink = inkBounds (image, juce::Colours::white);
+        EXPECT_GE (ink.getX(), slot.getX() - 0.3f) << position;
+        EXPECT_LE (ink.getRight(), slot.getRight() + 0.3f) << position;
+        // And it is there: darker than the empty slot where the lever sits.
+        const auto leverCentre = slot.getX() + (position > 0.5f ? 12.3f : 34.4f) * slot.getWidth() / 46.8f;
+        const auto inLever = image.getPixelAt (juce::roundToInt (leverCentre * zoom), juce::roundToInt (4.0f * zoom));
+        const auto empty = paintSwitch (117, 22, position, position > 0.5f, {}, {}, {}, {}, {});
+        EXPECT_NE (inLever, empty.getPixelAt (juce::roundToInt (leverCentre * zoom), juce::roundToInt (4.0f * zoom)))
+            << position;
+    }
 }
