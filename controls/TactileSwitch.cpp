@@ -3,43 +3,110 @@
 #include "controls/AmberLed.h"
 #include "controls/CharcoalSlot.h"
 
+#include <array>
+#include <vector>
+
 namespace tolve
 {
+namespace
+{
+constexpr float glowWidths[] { 1.6f, 0.85f, 0.4f };
+constexpr float glowAlphas[] { 0.03f, 0.07f, 0.14f };
+
+// A caption's glyph outline and the outlines of its three glow strokes. Laying out and stroking text
+// is most of a switch's paint, and a switch repaints every frame while its lever moves, always with
+// the same few captions.
+struct CaptionShapes
+{
+    juce::Path glyphs;
+    std::array<juce::Path, 3> glow;
+    bool glowMade = false;
+};
+
+struct CaptionKey
+{
+    juce::String text;
+    juce::Typeface::Ptr typeface; // held, so a freed face's address cannot come back as another
+    juce::String fontDescription;
+    juce::Rectangle<float> box;
+    int justification;
+    float pixelScale;
+
+    bool operator== (const CaptionKey& o) const
+    {
+        return text == o.text && typeface == o.typeface && fontDescription == o.fontDescription && box == o.box
+               && justification == o.justification && pixelScale == o.pixelScale;
+    }
+};
+
+// Painting happens on the message thread, but tests and tools may paint from others.
+const CaptionShapes& captionShapes (const CaptionKey& key, const juce::Font& font, bool lit)
+{
+    static juce::CriticalSection lock;
+    static std::vector<std::pair<CaptionKey, std::unique_ptr<CaptionShapes>>> cache;
+    const juce::ScopedLock scoped (lock);
+
+    auto found = std::find_if (cache.begin(), cache.end(), [&] (const auto& entry) { return entry.first == key; });
+    if (found == cache.end())
+    {
+        if (cache.size() >= 64) // a handful of captions at a few scales; anything more is stale
+            cache.clear();
+        auto shapes = std::make_unique<CaptionShapes>();
+        juce::GlyphArrangement arrangement;
+        arrangement.addFittedText (font, key.text, key.box.getX(), key.box.getY(), key.box.getWidth(),
+                                   key.box.getHeight(), juce::Justification (key.justification), 1, 1.0f);
+        arrangement.createPath (shapes->glyphs);
+        cache.emplace_back (key, std::move (shapes));
+        found = std::prev (cache.end());
+    }
+
+    auto& shapes = *found->second;
+    if (lit && ! shapes.glowMade)
+    {
+        // The same outlines Graphics::strokePath would make at this pixel scale.
+        for (size_t i = 0; i < shapes.glow.size(); ++i)
+            juce::PathStrokeType (glowWidths[i], juce::PathStrokeType::curved, juce::PathStrokeType::rounded)
+                .createStrokedPath (shapes.glow[i], shapes.glyphs, {}, key.pixelScale);
+        shapes.glowMade = true;
+    }
+    return shapes;
+}
+} // namespace
+
 void drawSwitchCaption (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> box,
                         juce::Justification justification, const juce::Font& font, bool lit, juce::Colour onColour,
                         juce::Colour offColour)
 {
-    if (text.isEmpty() || box.isEmpty())
+    if (text.isEmpty() || box.isEmpty() || ! box.isFinite())
         return;
 
-    juce::GlyphArrangement glyphs;
-    glyphs.addFittedText (font.withHeight (10.0f), text, box.getX(), box.getY(), box.getWidth(), box.getHeight(),
-                          justification, 1, 1.0f);
-    juce::Path path;
-    glyphs.createPath (path);
+    const auto captionFont = font.withHeight (10.0f);
+    const CaptionKey key { text,
+                           captionFont.getTypefacePtr(),
+                           captionFont.toString() + " " + juce::String (captionFont.getExtraKerningFactor()) + " "
+                               + juce::String (captionFont.getHorizontalScale()),
+                           box,
+                           justification.getFlags(),
+                           g.getInternalContext().getPhysicalPixelScaleFactor() };
+    const auto& shapes = captionShapes (key, captionFont, lit);
 
     juce::Graphics::ScopedSaveState saved (g);
     if (! lit)
     {
         g.setColour (offColour);
-        g.fillPath (path);
+        g.fillPath (shapes.glyphs);
         return;
     }
 
     // A warm caption glows in the panel's amber; a cool one keeps its own hue.
     const auto glow = onColour.getFloatBlue() > 0.9f * onColour.getFloatRed() ? onColour : amberLed::halo;
-    const struct
+    for (size_t i = 0; i < shapes.glow.size(); ++i)
     {
-        float alpha, width;
-    } strokes[] { { 0.03f, 1.6f }, { 0.07f, 0.85f }, { 0.14f, 0.4f } };
-    for (const auto& stroke : strokes)
-    {
-        g.setColour (glow.withAlpha (stroke.alpha));
-        g.strokePath (path,
-                      juce::PathStrokeType (stroke.width, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+        g.setColour (glow.withAlpha (glowAlphas[i]));
+        g.fillPath (shapes.glow[i]);
     }
     g.setColour (onColour);
-    g.fillPath (path);
+    g.fillPath (shapes.glyphs);
 }
 
 void drawTactileSwitch (juce::Graphics& g, juce::Rectangle<int> bounds, juce::Drawable* thumbArt,
