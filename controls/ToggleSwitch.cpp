@@ -50,7 +50,8 @@ void ToggleSwitch::select (bool left) { attachment.setValueAsCompleteGesture (le
 
 void ToggleSwitch::mouseUp (const juce::MouseEvent& e)
 {
-    if (! e.mouseWasClicked())
+    // A disabled component still gets mouse events; only a click (not a drag) acts.
+    if (! isEnabled() || ! e.mouseWasClicked())
         return;
     const auto left = e.position.x < (float) getWidth() * 0.5f;
     if (left != on)

@@ -124,6 +124,16 @@ TEST_F (LeverSwitchTest, ToggleSwitchGestures)
           1.0f,
           [] (Pointer&, auto& s) { s.keyPressed (juce::KeyPress (juce::KeyPress::returnKey)); },
           { 0, 1, 1, 1 } },
+        { "click while disabled",
+          sync,
+          "sync",
+          1.0f,
+          [&] (Pointer& p, auto& s) {
+              s.setEnabled (false);
+              click (p, right);
+              s.setEnabled (true);
+          },
+          { 1, 0, 0, 0 } },
         { "wheel", sync, "sync", 1.0f, [&] (Pointer& p, auto&) { p.wheel (right, 1.0f); }, { 1, 0, 0, 0 } },
         { "left arrow selects Input",
           source,
