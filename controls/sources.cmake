@@ -3,5 +3,8 @@ tolve_add_sources(Tolve
     ${CMAKE_CURRENT_LIST_DIR}/AmberLed.cpp
     ${CMAKE_CURRENT_LIST_DIR}/BarComboLookAndFeel.cpp
     ${CMAKE_CURRENT_LIST_DIR}/BarSegment.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/DualModeKnob.cpp
     ${CMAKE_CURRENT_LIST_DIR}/TextMetrics.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/TimeKnobFrames.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/TimeTactilePlate.cpp
     ${CMAKE_CURRENT_LIST_DIR}/TolveLookAndFeel.cpp)
