@@ -48,12 +48,12 @@ FramePicker::Pick FramePicker::pick (juce::Component& component, int index, cons
         if (i >= 0 && i < count && std::find (queue.begin(), queue.end(), i) == queue.end())
             queue.push_back (i);
 
-    // The component may be gone by the time the frame is kept.
+    // The component, or this picker, may be gone by the time the frame is kept.
     juce::Component::SafePointer<juce::Component> safe (&component);
-    worker.request (&component, { frames, std::move (queue), [safe] {
-                                     juce::MessageManager::callAsync ([safe] {
-                                         if (auto* c = safe.getComponent())
-                                             c->repaint();
+    worker.request (&component, { frames, std::move (queue), [safe, action = arrived] {
+                                     juce::MessageManager::callAsync ([safe, action] {
+                                         if (auto* c = safe.getComponent(); c != nullptr && action)
+                                             action (*c);
                                      });
                                  } });
 

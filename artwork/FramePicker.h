@@ -34,6 +34,10 @@ public:
     // detents, say); they are asked for only when the exact frame is missing.
     Pick pick (juce::Component& knob, int index, const std::vector<int>& wanted = {});
 
+    // What happens on the message thread once a knob's exact frame is kept (and the knob still
+    // exists): by default the knob is repainted.
+    std::function<void (juce::Component&)> arrived = [] (juce::Component& c) { c.repaint(); };
+
     // Frames asked for beyond the exact one, in the direction of motion: a drag moves a few frames
     // between paints, and one render takes about as long as a paint interval.
     int ahead = 6;
