@@ -324,10 +324,11 @@ void DualModeKnob::paint (juce::Graphics& g)
         g.drawText (text, box, juce::Justification::centred, false);
     }
 
+    // A neutral ring outside the lamps: amber there would read as a lit lamp or a value.
     if (focusShown)
     {
-        const auto r = 0.49f * s;
-        g.setColour (accent.withAlpha (0.45f));
+        const auto r = 0.5f * s - 1.0f;
+        g.setColour (juce::Colours::white.withAlpha (0.3f));
         g.drawEllipse (centre.x - r, centre.y - r, 2.0f * r, 2.0f * r, 1.0f);
     }
 }
