@@ -56,10 +56,14 @@ void NaturalAmberLockButton::setFaceArtwork (const juce::Image& face, const juce
     if (source.isValid())
     {
         faceDark = argbCopy (source);
+        // Straight through the pixel memory: a face is over a million pixels.
         juce::Image::BitmapData pixels (faceDark, juce::Image::BitmapData::readWrite);
         for (int y = 0; y < pixels.height; ++y)
+        {
+            auto* row = reinterpret_cast<juce::PixelARGB*> (pixels.getLinePointer (y));
             for (int x = 0; x < pixels.width; ++x)
-                pixels.setPixelColour (x, y, darkened (pixels.getPixelColour (x, y)));
+                row[x] = darkened (juce::Colour (row[x].getUnpremultiplied())).getPixelARGB();
+        }
     }
     shown = {};
 
@@ -106,7 +110,7 @@ void NaturalAmberLockButton::timerCallback()
     repaint();
 }
 
-const NaturalAmberLockButton::ShownFaces& NaturalAmberLockButton::facesFor (int pixels)
+const juce::Image& NaturalAmberLockButton::stoneFor (int pixels)
 {
     if (shown.size != pixels)
     {
@@ -118,8 +122,28 @@ const NaturalAmberLockButton::ShownFaces& NaturalAmberLockButton::facesFor (int 
         shown.size = pixels;
         shown.lit = shrunk (shown.litLevels, pixels);
         shown.dark = shrunk (shown.darkLevels, pixels);
+        shown.composedLevel = -1.0f;
     }
-    return shown;
+
+    if (shown.composedLevel != level && (shown.lit.isValid() || shown.dark.isValid()))
+    {
+        if (shown.composed.getWidth() != pixels)
+            shown.composed = juce::Image (juce::Image::ARGB, pixels, pixels, true);
+        else
+            shown.composed.clear (shown.composed.getBounds());
+        juce::Graphics g (shown.composed);
+        if (shown.dark.isValid())
+            g.drawImageAt (shown.dark, 0, 0);
+        else
+            g.fillAll (juce::Colour (0xff242527));
+        if (level > 0.0f && shown.lit.isValid())
+        {
+            g.setOpacity (level);
+            g.drawImageAt (shown.lit, 0, 0);
+        }
+        shown.composedLevel = level;
+    }
+    return shown.composed;
 }
 
 void NaturalAmberLockButton::paintButton (juce::Graphics& g, bool, bool down)
@@ -148,20 +172,17 @@ void NaturalAmberLockButton::paintButton (juce::Graphics& g, bool, bool down)
 
         const auto pixels = juce::jlimit (
             1, 4096, (int) std::ceil (stoneSize * g.getInternalContext().getPhysicalPixelScaleFactor()));
-        const auto& faces = facesFor (pixels);
-        // Images are drawn with the current colour's alpha: the shadow's must not carry over.
-        g.setOpacity (1.0f);
-        if (faces.dark.isValid())
-            g.drawImage (faces.dark, stone, juce::RectanglePlacement::stretchToFit);
+        const auto& face = stoneFor (pixels);
+        if (face.isValid())
+        {
+            // Images are drawn with the current colour's alpha: the shadow's must not carry over.
+            g.setOpacity (1.0f);
+            g.drawImage (face, stone, juce::RectanglePlacement::stretchToFit);
+        }
         else
         {
             g.setColour (juce::Colour (0xff242527));
             g.fillEllipse (stone);
-        }
-        if (level > 0.0f && faces.lit.isValid())
-        {
-            g.setOpacity (level);
-            g.drawImage (faces.lit, stone, juce::RectanglePlacement::stretchToFit);
         }
         if (down)
         {

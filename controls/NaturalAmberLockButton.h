@@ -32,6 +32,10 @@ public:
     bool hitTest (int x, int y) override;
 
 protected:
+    // The light as drawn, 0..1; between the two while a fade runs.
+    float level = 0.0f;
+    double lastMs = 0.0;
+
     void paintButton (juce::Graphics&, bool highlighted, bool down) override;
     void buttonStateChanged() override;
 
@@ -39,20 +43,21 @@ private:
     void timerCallback() override;
     float target() const noexcept { return getToggleState() ? 1.0f : 0.0f; }
 
-    // The two faces shrunk to the stone's size in device pixels, so that painting resamples
-    // about 1:1 instead of from the full photograph every frame; the halvings make a new size cheap.
-    struct ShownFaces
+    // The stone at its size in device pixels: both faces shrunk to it (the halvings make a new size
+    // cheap) and composed at the current light, so a paint resamples one small image instead of
+    // two photographs.
+    struct ShownStone
     {
         std::vector<juce::Image> litLevels, darkLevels;
         int size = 0;
         juce::Image lit, dark;
+        float composedLevel = -1.0f;
+        juce::Image composed;
     };
-    const ShownFaces& facesFor (int pixels);
+    const juce::Image& stoneFor (int pixels);
 
     juce::Image faceLit, faceDark;
-    float level = 0.0f;
-    double lastMs = 0.0;
-    ShownFaces shown;
+    ShownStone shown;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (NaturalAmberLockButton)
 };

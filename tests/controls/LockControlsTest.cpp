@@ -378,6 +378,13 @@ TEST_F (LockControlsTest, DarkFaceKeepsShapeAndAlpha)
     EXPECT_EQ (button.getDarkFace().getPixelAt (3, 3), juce::Colour (111, 111, 113));
     EXPECT_EQ (lit.getPixelAt (3, 3), juce::Colours::white);
 
+    // A half-transparent pixel stays half transparent, with the grey of its own colour.
+    // (Stored premultiplied, so a channel may be off by a few steps.)
+    button.setFaceArtwork (solid (juce::Colour (0x80808080)), {});
+    const auto half = button.getDarkFace().getPixelAt (3, 3);
+    EXPECT_NEAR (half.getAlpha(), 0x80, 1);
+    EXPECT_LE (difference (half, juce::Colour ((juce::uint8) 24, 24, 26, (juce::uint8) 0x80)), 4);
+
     // An RGB photograph works as well as an ARGB one.
     juce::Image rgb (juce::Image::RGB, 8, 8, false);
     rgb.clear (rgb.getBounds(), juce::Colours::white);
