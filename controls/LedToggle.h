@@ -31,6 +31,10 @@ public:
     bool hitTest (int x, int y) override;
 
 protected:
+    // The light as drawn, 0..1; between the two while a fade runs.
+    float level = 0.0f;
+    double lastMs = 0.0;
+
     void paintButton (juce::Graphics&, bool highlighted, bool down) override;
     void buttonStateChanged() override;
 
@@ -39,8 +43,6 @@ private:
     float target() const noexcept { return getToggleState() ? 1.0f : 0.0f; }
 
     std::unique_ptr<juce::Drawable> bodyArt;
-    float level = 0.0f;
-    double lastMs = 0.0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LedToggle)
 };
