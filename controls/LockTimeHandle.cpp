@@ -15,6 +15,9 @@ constexpr float cx = 56.0f, cy = 56.0f;
 constexpr float trackRadius = 45.2f;
 constexpr float halfPi = juce::MathConstants<float>::halfPi;
 
+// The handle's angle for a value: -25 % at 9 o'clock, 0 at -45 degrees, +25 % at 12 o'clock.
+float angleFor (float percent) { return juce::degreesToRadians (1.8f * percent - 45.0f); }
+
 juce::Path trackArc (float from, float to)
 {
     juce::Path arc;
@@ -67,8 +70,6 @@ TolveLockTimeHandle::TolveLockTimeHandle (juce::RangedAudioParameter& parameter,
 
 // A host must never be left with a gesture open, also when the editor closes mid-drag.
 TolveLockTimeHandle::~TolveLockTimeHandle() { endDrag(); }
-
-float TolveLockTimeHandle::angleFor (float percent) noexcept { return juce::degreesToRadians (1.8f * percent - 45.0f); }
 
 void TolveLockTimeHandle::change (float newValue)
 {

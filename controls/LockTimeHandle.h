@@ -24,9 +24,6 @@ public:
 
     float getValue() const noexcept { return value; }
 
-    // The handle's angle for a value: radians, 0 at 12 o'clock, clockwise.
-    static float angleFor (float percent) noexcept;
-
     void mouseDown (const juce::MouseEvent&) override;
     void mouseDrag (const juce::MouseEvent&) override;
     void mouseUp (const juce::MouseEvent&) override;

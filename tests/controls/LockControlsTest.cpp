@@ -3,7 +3,6 @@
 // history, and what the user sees.
 
 #include "GestureRecorder.h"
-#include "artwork/TimeHandleArt.h"
 #include "controls/LockTimeHandle.h"
 #include "controls/NaturalAmberLockButton.h"
 
@@ -282,6 +281,15 @@ TEST_F (LockControlsTest, HandleGestures)
     }
 }
 
+TEST_F (LockControlsTest, HandleNamesItself)
+{
+    tolve::TolveLockTimeHandle handle (*processor.parameters.getParameter ("lockTimeOffset"), processor.undoManager);
+    EXPECT_EQ (handle.getComponentID(), "lockTimeOffset");
+    EXPECT_EQ (handle.getTitle(), "Locked loop time");
+    EXPECT_EQ (handle.getTooltip(), "Adjusts locked loop time");
+    EXPECT_TRUE (handle.getWantsKeyboardFocus());
+}
+
 TEST_F (LockControlsTest, AGestureLeftOpenEndsWithTheHandle)
 {
     GestureRecorder recorder (processor, "lockTimeOffset");
@@ -485,9 +493,8 @@ TEST_F (LockControlsTest, HandleDrawsTheValueOnlyWhileLocked)
         EXPECT_EQ (lit (at (image, plus, scale)), row.plusLit);
         EXPECT_EQ (lit (at (image, minus, scale)), row.minusLit);
 
-        // The handle's body sits on its circle at (1.8 v - 45) degrees.
-        const auto centre = tolve::tolveTimeHandleCentre (tolve::TolveLockTimeHandle::angleFor (get ("lockTimeOffset")));
-        EXPECT_EQ (at (image, centre, scale).getAlpha(), 255);
+        // The handle's body sits on its circle of radius 50 at (1.8 v - 45) degrees.
+        EXPECT_EQ (at (image, polar (1.8f * row.value - 45.0f, 50.0f), scale).getAlpha(), 255);
     }
 
     // The ends of the range: 12 o'clock and 9 o'clock, nothing at the other end.
