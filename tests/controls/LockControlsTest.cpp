@@ -205,6 +205,15 @@ TEST_F (LockControlsTest, HandleGestures)
               p.up (ring + juce::Point<float> (80.0f, 0.0f));
           },
           10.0f, 1, 1 },
+        { "a wheel turn during a drag joins its gesture", 0.0f, true,
+          [&] (Pointer& p, Handle& h) {
+              p.down (ring);
+              p.drag (ring + juce::Point<float> (40.0f, 0.0f));
+              p.wheel (ring + juce::Point<float> (40.0f, 0.0f), 0.2f);
+              EXPECT_TRUE (h.keyPressed (key (juce::KeyPress::upKey)));
+              p.up (ring + juce::Point<float> (40.0f, 0.0f));
+          },
+          11.0f, 1, 1 },
         { "wheel up at 24.8 stops at 25", 24.8f, true, [&] (Pointer& p, Handle&) { p.wheel (ring, 0.2f); }, 25.0f, 1, 1 },
         { "wheel down", 3.0f, true, [&] (Pointer& p, Handle&) { p.wheel (ring, -0.2f); }, 2.5f, 1, 1 },
         { "shift-wheel up", 3.0f, true, [&] (Pointer& p, Handle&) { p.wheel (ring, 0.2f, shift); }, 3.1f, 1, 1 },
