@@ -79,25 +79,36 @@ juce::Colour at (const juce::Image& image, float x, float y)
     return image.getPixelAt (juce::roundToInt (x * scale - 0.5f), juce::roundToInt (y * scale - 0.5f));
 }
 
-// The dot's pale core is the brightest thing on the screen; its centre in panel pixels, if any.
+// The dot's centre in panel pixels, if there is a dot. Its core is pale, where the trace and the
+// arrowheads are amber, and wider than the trace's pale centre line: the pale pixels whose whole
+// neighbourhood is pale are the core's. Paleness is a ratio of the channels, which the glass's
+// shadows and scan lines leave as it is.
 std::optional<juce::Point<float>> dotCentre (const juce::Image& image)
 {
-    double sx = 0.0, sy = 0.0, sw = 0.0;
-    for (int y = 0; y < image.getHeight(); ++y)
-        for (int x = 0; x < image.getWidth(); ++x)
+    const auto pale = [&image] (int x, int y) {
+        const auto c = image.getPixelAt (x, y);
+        return c.getRed() > 110 && c.getBlue() > 0.5f * (float) c.getRed();
+    };
+    const int reach = juce::roundToInt (0.5f * scale); // the trace's centre line is 0.4 wide
+    double sx = 0.0, sy = 0.0;
+    int count = 0;
+    for (int y = reach; y < image.getHeight() - reach; ++y)
+        for (int x = reach; x < image.getWidth() - reach; ++x)
         {
-            const auto c = image.getPixelAt (x, y);
-            const auto weight = (double) c.getGreen() - 206.0;
-            if (c.getRed() > 225 && weight > 0.0)
+            bool core = true;
+            for (int dy = -reach; dy <= reach && core; ++dy)
+                for (int dx = -reach; dx <= reach && core; ++dx)
+                    core = pale (x + dx, y + dy);
+            if (core)
             {
-                sx += weight * (x + 0.5);
-                sy += weight * (y + 0.5);
-                sw += weight;
+                sx += x + 0.5;
+                sy += y + 0.5;
+                ++count;
             }
         }
-    if (sw == 0.0)
+    if (count == 0)
         return std::nullopt;
-    return juce::Point<float> ((float) (sx / sw / scale), (float) (sy / sw / scale));
+    return juce::Point<float> ((float) (sx / count / scale), (float) (sy / count / scale));
 }
 
 // The height of the trace's bright core in one column of device pixels, in panel pixels.
@@ -207,8 +218,8 @@ TEST (FilterCurve, DotSitsOnTheCutoffsResponse)
         const auto image = render (row.setting);
         const auto dot = dotCentre (image);
         ASSERT_TRUE (dot.has_value()) << row.setting.cutoff;
-        EXPECT_NEAR (dot->x, xOf (row.setting.cutoff), 0.25f) << row.setting.cutoff;
-        EXPECT_NEAR (dot->y, yOf (row.db), 0.25f) << row.setting.cutoff;
+        EXPECT_NEAR (dot->x, xOf (row.setting.cutoff), 0.15f) << row.setting.cutoff;
+        EXPECT_NEAR (dot->y, yOf (row.db), 0.15f) << row.setting.cutoff;
     }
 }
 
@@ -241,7 +252,7 @@ TEST (FilterCurve, MarkerIsAnArrowheadExactlyWhenTheCutoffsResponseIsOffThePlot)
         // The ends of the arrowhead's two strokes, 2 pixels in from the edge it points at.
         const auto arrowAt = [&] (float tip, float back) {
             for (const auto side : { -1.0f, 1.0f })
-                if (at (image, cx + side * 1.6f, tip + 0.9f * (back - tip)).getRed() < 150)
+                if (at (image, cx + side * 1.6f, tip + 0.9f * (back - tip)).getRed() < 120)
                     return false;
             return true;
         };
