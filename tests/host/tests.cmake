@@ -2,6 +2,7 @@
 # It links the hosting library, not the plug-in's shared code.
 set(host_test_sources
     ${CMAKE_CURRENT_LIST_DIR}/HostTestMain.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/HostCallsTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/HostedDescriptionTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/HostedAudioTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/HostedStateTest.cpp
