@@ -21,3 +21,9 @@ set_source_files_properties(${host_test_sources} TARGET_DIRECTORY tolve_host_tes
 set_target_properties(tolve_host_tests PROPERTIES CROSSCOMPILING_EMULATOR ${TOLVE_DISPLAY_LAUNCHER})
 gtest_discover_tests(tolve_host_tests DISCOVERY_TIMEOUT 120
     PROPERTIES LABELS "tolve_host_tests")
+
+# The LV2 UI in a real LV2 host: Debian's jalv.gtk3 on a dummy JACK server.
+add_test(NAME tolve_jalv_ui
+    COMMAND ${TOLVE_DISPLAY_LAUNCHER} ${CMAKE_CURRENT_LIST_DIR}/jalv-ui.sh
+            "$<GENEX_EVAL:$<TARGET_PROPERTY:Tolve_LV2,JUCE_PLUGIN_ARTEFACT_FILE>>" ${TOLVE_LV2_URI})
+set_tests_properties(tolve_jalv_ui PROPERTIES TIMEOUT 120 LABELS tolve_jalv_ui)
