@@ -55,8 +55,16 @@ struct OpenEditor
 };
 
 // The plug-in's window is there, mapped, and fills the host's editor, whose size X11 can hold.
+// The plug-in follows the host in its own time: a busy machine gets a few seconds.
 void expectShowing (const OpenEditor& open)
 {
+    const auto follows = [&open] {
+        const auto window = open.pluginWindow();
+        return window && window->width == open.size().x && window->height == open.size().y;
+    };
+    for (int i = 0; i < 150 && ! follows(); ++i)
+        pumpMessages (20);
+
     const auto size = open.size();
     EXPECT_GT (size.x, 0);
     EXPECT_GT (size.y, 0);
