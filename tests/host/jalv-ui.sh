@@ -68,7 +68,8 @@ within() {
 }
 
 # A private server, so parallel runs and a user's own JACK never meet; no real-time scheduling.
-export JACK_DEFAULT_SERVER=$server
+# No client may start a server of its own, which nothing here would stop.
+export JACK_DEFAULT_SERVER=$server JACK_NO_START_SERVER=1
 : >"$work/jalv.log"
 jackd -n "$server" -r -d dummy -r 48000 -p 512 >"$work/jackd.log" 2>&1 &
 jackd_pid=$!
