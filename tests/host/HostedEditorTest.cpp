@@ -124,21 +124,19 @@ TEST_P (HostedEditorSize, TakesTheHostsSize)
 
     open.editor->setScaleFactor (request.scale);
     open.editor->setSize (request.width, request.height);
-    pumpMessages();
+    expectShowing (open);
     if (request.expected)
     {
         EXPECT_EQ (open.size(), *request.expected);
     }
-    expectShowing (open);
 
     open.editor->setScaleFactor (1.0f);
     open.editor->setSize (594, 548);
-    pumpMessages();
+    expectShowing (open);
     if (request.expected)
     {
         EXPECT_EQ (open.size(), juce::Point<int> (594, 548));
     }
-    expectShowing (open);
 }
 
 std::vector<SizeCase> sizeCases()
