@@ -2,7 +2,7 @@
 // on a desktop window, resized and scaled by the host, opened and closed many times in a row, and
 // opened before the host has prepared the plug-in. After each step the plug-in's own window must
 // be there, mapped, and fill the host's.
-#include "tests/host/BareXvfb.h"
+#include "tests/support/BareXvfb.h"
 #include "tests/host/HostedTolve.h"
 
 #include <optional>
@@ -41,13 +41,14 @@ struct OpenEditor
     juce::Point<int> size() const { return { editor->getWidth(), editor->getHeight() }; }
 
     // The largest window of the plug-in's own inside the host's.
-    std::optional<hosted::MappedWindow> pluginWindow() const
+    std::optional<tolve::testing::MappedWindow> pluginWindow() const
     {
         auto* peer = editor->getPeer();
         if (peer == nullptr)
             return {};
-        std::optional<hosted::MappedWindow> largest;
-        for (const auto& w : hosted::mappedWindowsInside (reinterpret_cast<unsigned long> (peer->getNativeHandle())))
+        std::optional<tolve::testing::MappedWindow> largest;
+        for (const auto& w :
+             tolve::testing::mappedWindowsInside (reinterpret_cast<unsigned long> (peer->getNativeHandle())))
             if (w.foreign && (! largest || w.width * w.height > largest->width * largest->height))
                 largest = w;
         return largest;

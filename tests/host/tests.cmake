@@ -2,7 +2,6 @@
 # It links the hosting library, not the plug-in's shared code.
 set(host_test_sources
     ${CMAKE_CURRENT_LIST_DIR}/HostTestMain.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/BareXvfb.cpp
     ${CMAKE_CURRENT_LIST_DIR}/HostCallsTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/HostedDescriptionTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/HostedEditorTest.cpp
@@ -12,10 +11,7 @@ set(host_test_sources
 add_executable(tolve_host_tests ${host_test_sources})
 tolve_link_plugin_host(tolve_host_tests)
 target_include_directories(tolve_host_tests PRIVATE ${CMAKE_SOURCE_DIR})
-# xcb: the bare display's atoms, and which X client made a window (the editor tests look for the
-# plug-in's own).
-pkg_check_modules(TOLVE_XCB REQUIRED IMPORTED_TARGET xcb)
-target_link_libraries(tolve_host_tests PRIVATE GTest::gtest PkgConfig::TOLVE_XCB ${CMAKE_DL_LIBS})
+target_link_libraries(tolve_host_tests PRIVATE GTest::gtest tolve_test_display ${CMAKE_DL_LIBS})
 set_source_files_properties(${host_test_sources} TARGET_DIRECTORY tolve_host_tests
     PROPERTIES COMPILE_OPTIONS "${TOLVE_WARNING_FLAGS}")
 set_target_properties(tolve_host_tests PROPERTIES CROSSCOMPILING_EMULATOR ${TOLVE_DISPLAY_LAUNCHER})

@@ -1,4 +1,4 @@
-#include "tests/host/BareXvfb.h"
+#include "tests/support/BareXvfb.h"
 
 #include <xcb/xcb.h>
 
@@ -8,7 +8,7 @@
 
 // Through xcb rather than Xlib: a window that goes while it is looked at is an error reply here,
 // not a call of Xlib's process-wide error handler, which the framework has replaced.
-namespace hosted
+namespace tolve::testing
 {
 namespace
 {
@@ -87,4 +87,4 @@ std::vector<MappedWindow> mappedWindowsInside (unsigned long window)
     }
     return found;
 }
-} // namespace hosted
+} // namespace tolve::testing
