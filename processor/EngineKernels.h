@@ -4,6 +4,8 @@
 // per-sample chain in SampleRuns.cpp and the two stretch paths), so that they cannot drift apart:
 // the output must stay the same sample for sample whichever path a run takes.
 
+#include "processor/FilterMaths.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -17,7 +19,6 @@
 namespace tolve::engine
 {
 inline constexpr double twoPi = 6.283185307179586;
-inline constexpr float pi = 3.14159265358979323846f;
 inline constexpr float halfPi = 1.5707963267948966f;
 inline constexpr float sqrtHalf = 0.70710677f; // the mono sum of ping-pong, -3 dB
 inline constexpr float sqrtTwo = 1.4142135f;
@@ -27,7 +28,6 @@ inline constexpr float ringSwing = 0.85f;
 inline constexpr float lockTrimDepth = 0.29289323f; // 1 - 1/√2: loop and live line 3 dB down in sum
 inline constexpr float lowestCutoff = 20.0f;
 inline constexpr float highestEnvelopeCutoff = 20000.0f;
-inline constexpr float nyquistShare = 0.49f;     // the highest cutoff, as a share of the rate
 inline constexpr float activityPerOctave = 8.0f; // an eighth of an octave counts as full activity
 inline constexpr float audibleLevel = 0.000001f; // quieter samples measure no activity
 inline constexpr float activityBypassLimit = 0.99f;
@@ -258,13 +258,13 @@ struct FilterCoefficients
         if (resonance != res)
         {
             res = resonance;
-            k = 1.0f / (0.707f + 9.3f * resonance * resonance);
+            k = filter::damping (resonance);
             fc = -1.0f; // a1 depends on k
         }
         if (cutoff != fc)
         {
             fc = cutoff;
-            const auto g = std::tan (pi * cutoff / sampleRate);
+            const auto g = filter::prewarpedGain (cutoff, sampleRate);
             a1 = 1.0f / (1.0f + g * (g + k));
             a2 = g * a1;
             a3 = g * a2;
@@ -280,9 +280,7 @@ struct FilterCoefficients
         const auto low = ic2 + a2 * ic1 + a3 * diff;
         ic1 = 2.0f * band - ic1;
         ic2 = 2.0f * low - ic2;
-        const auto notch = y - k * band;
-        const auto high = notch - low;
-        const auto out = (hp * high + lp * low + notchWeight * notch) * gain;
+        const auto out = filter::mix (filter::outputs (y, band, low, k), hp, lp, notchWeight) * gain;
         if (! finite (out) || ! finite (ic1) || ! finite (ic2))
             ic1 = ic2 = 0.0f;
         return out;
@@ -301,7 +299,8 @@ struct RunLimits
 
     RunLimits (int bufferLength, double sampleRateHz) noexcept
         : length (bufferLength), rate (sampleRateHz), sampleRate (static_cast<float> (sampleRateHz)),
-          nyquistLimit (nyquistShare * sampleRate), envelopeCeiling (std::min (nyquistLimit, highestEnvelopeCutoff)),
+          nyquistLimit (filter::highestCutoff (sampleRate)),
+          envelopeCeiling (std::min (nyquistLimit, highestEnvelopeCutoff)),
           longestLoop (static_cast<float> (bufferLength - 2))
     {
     }

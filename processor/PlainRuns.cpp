@@ -171,7 +171,8 @@ TOLVE_ALWAYS_INLINE void filterOutputs (PlainStretch<stretch>& s, const Controls
     int damaged = 0;
     for (int i = 0; i < count * C; ++i)
     {
-        const auto out = filterOutput (s.mixed[i], s.band[i], s.low[i], coeffs.k, k.hp, k.lp, k.notch, k.outGain);
+        const auto outputs = filter::outputs (s.mixed[i], s.band[i], s.low[i], coeffs.k);
+        const auto out = filter::mix (outputs, k.hp, k.lp, k.notch) * k.outGain;
         s.filtered[i] = keepFinite (out);
         damaged |= isFiniteMagnitude (out) ? 0 : 1;
     }

@@ -75,6 +75,19 @@ const juce::String DelayProcessor::getProgramName (int) { return {}; }
 void DelayProcessor::changeProgramName (int, const juce::String&) {}
 void DelayProcessor::releaseResources() {}
 
+void DelayProcessor::reset()
+{
+    if (engine.isPrepared())
+        prepareToPlay (engine.sampleRate(), getBlockSize());
+}
+
+void DelayProcessor::resetBypassedByHost (bool bypassed)
+{
+    bypassedByHost.store (bypassed);
+    reset();
+    bypassedByHost.store (false);
+}
+
 juce::AudioProcessorParameter* DelayProcessor::getBypassParameter() const
 {
     // The LV2 wrapper writes the host's enable port into the bypass parameter in every block, which

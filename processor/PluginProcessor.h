@@ -28,6 +28,12 @@ public:
     const juce::String getName() const override;
     void prepareToPlay (double sampleRate, int samplesPerBlock) override;
     void releaseResources() override;
+    // A host's reset (VST3's setProcessing (false), our LV2 activate): prepareToPlay at the
+    // present rate, so echoes stop while a locked loop keeps playing. Nothing before a prepare.
+    void reset() override;
+    // The same while a host without a bypass parameter (LV2's enable port) has the plug-in
+    // bypassed or not, so that the bypass starts where the host has it instead of fading in.
+    void resetBypassedByHost (bool bypassed);
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using juce::AudioProcessor::processBlock;
     // A host's bypass where it is not "Bypass" (LV2): the same crossfade as the parameter.

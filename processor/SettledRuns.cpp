@@ -233,8 +233,8 @@ TOLVE_ALWAYS_INLINE void filterAndBypass (const SettledConstants& s, SettledStre
         for (int c = 0; c < C; ++c)
         {
             const int i = j * C + c;
-            const auto out = filterOutput (b.mixed[i], b.band[i], b.low[i], b.filterAt[j].k, k.hp, k.lp, k.notch,
-                                           k.outGain);
+            const auto outputs = filter::outputs (b.mixed[i], b.band[i], b.low[i], b.filterAt[j].k);
+            const auto out = filter::mix (outputs, k.hp, k.lp, k.notch) * k.outGain;
             damaged |= finite (out) ? 0 : 1;
             b.filtered[i] = keepFinite (bypassBlend (out, io[c][n0 + j], k.bypass));
         }

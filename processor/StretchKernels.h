@@ -38,15 +38,6 @@ TOLVE_ALWAYS_INLINE void uncheckedFilterStep (float y, float& ic1, float& ic2, f
     low = lo;
 }
 
-// The filter's output from a kept band and low: the rest of FilterCoefficients::process.
-TOLVE_ALWAYS_INLINE float filterOutput (float y, float band, float low, float k, float hp, float lp, float notchWeight,
-                                        float gain) noexcept
-{
-    const auto notch = y - k * band;
-    const auto high = notch - low;
-    return (hp * high + lp * low + notchWeight * notch) * gain;
-}
-
 #if defined(__SSE2__)
 // The same for both channels side by side in one register, lane for lane; y, band and low hold
 // the two channels' values of the sample.
