@@ -56,8 +56,9 @@ public:
     int writeHead() const noexcept { return writePosition; }
     const float* loopLine (int channel) const noexcept { return loopBuffer.getReadPointer (channel); }
 
-    // Plain runs use the processor's 256-bit vector instructions where it has them. The output is
-    // the same either way; tests switch them off to check the narrow path too.
+    // Plain runs and the vector maths use the processor's 256-bit vector instructions (and FMA)
+    // where it has them. Plain runs give the same output either way, the maths the same within
+    // its stated accuracy; tests switch them off to check the narrow builds too.
     static bool processorHasWideVectors() noexcept;
     void allowWideVectors (bool allowed) noexcept { wideVectors = allowed && processorHasWideVectors(); }
 
@@ -89,8 +90,12 @@ private:
     template <int numChannels, Run run>
     void processRun (float* const* io, int from, int to, BlockSetup& block) noexcept;
 
-    // A settled run that is not plain, in stretches worked out stage by stage.
+    // A settled run that is not plain, in stretches worked out stage by stage, for the baseline
+    // and the wide vectors.
     template <int numChannels> void processSettled (float* const* io, int from, int to, BlockSetup& block) noexcept;
+    template <int numChannels> void processSettledWide (float* const* io, int from, int to, BlockSetup& block) noexcept;
+    template <int numChannels>
+    void processSettledStretches (float* const* io, int from, int to, BlockSetup& block) noexcept;
 
     // A plain run in stretches, for the baseline and the wide vectors.
     template <int numChannels> void processPlain (float* const* io, int from, int to, BlockSetup& block) noexcept;

@@ -4,17 +4,12 @@
 // per-sample chain in SampleRuns.cpp and the two stretch paths), so that they cannot drift apart:
 // the output must stay the same sample for sample whichever path a run takes.
 
+#include "processor/AlwaysInline.h"
 #include "processor/FilterMaths.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
-
-#if defined(__GNUC__) || defined(__clang__)
- #define TOLVE_ALWAYS_INLINE __attribute__ ((always_inline)) inline
-#else
- #define TOLVE_ALWAYS_INLINE inline
-#endif
 
 namespace tolve::engine
 {
@@ -183,6 +178,12 @@ TOLVE_ALWAYS_INLINE float bypassBlend (float out, float x, float bypass) noexcep
 //==============================================================================
 // Filter envelope.
 
+// The cutoff the envelope pushes to, given 2^(its shift in octaves).
+TOLVE_ALWAYS_INLINE float envelopeCutoff (float base, float shiftGain, float ceiling) noexcept
+{
+    return std::max (lowestCutoff, std::min (base * shiftGain, ceiling));
+}
+
 // The cutoff the envelope pushes to, remembered while neither the shift nor the base moves.
 struct EnvelopeShift
 {
@@ -197,7 +198,7 @@ struct EnvelopeShift
         {
             octaves = shift;
             from = base;
-            cutoff = std::max (lowestCutoff, std::min (base * std::exp2 (shift), ceiling));
+            cutoff = envelopeCutoff (base, std::exp2 (shift), ceiling);
         }
         return cutoff;
     }
@@ -247,6 +248,14 @@ struct Tap
     }
 };
 
+// The state-variable filter's coefficients from its prewarped gain g and damping k.
+TOLVE_ALWAYS_INLINE void integratorGains (float g, float k, float& a1, float& a2, float& a3) noexcept
+{
+    a1 = 1.0f / (1.0f + g * (g + k));
+    a2 = g * a1;
+    a3 = g * a2;
+}
+
 // Filter coefficients for one cutoff and resonance; recomputed only when either moves.
 struct FilterCoefficients
 {
@@ -264,10 +273,7 @@ struct FilterCoefficients
         if (cutoff != fc)
         {
             fc = cutoff;
-            const auto g = filter::prewarpedGain (cutoff, sampleRate);
-            a1 = 1.0f / (1.0f + g * (g + k));
-            a2 = g * a1;
-            a3 = g * a2;
+            integratorGains (filter::prewarpedGain (cutoff, sampleRate), k, a1, a2, a3);
         }
     }
 

@@ -31,6 +31,20 @@ struct DelayEngine::BlockSetup
         return d + (env - d) * coefficients[d > env ? 1 : 0]; // a lookup: on noise a branch often misses
     }
 
+    // The follower's input for samples n0 ... n0 + count - 1 of a source that is there, in a loop
+    // that vectorises: d of follow() for each.
+    void detectorLevels (int n0, int count, double* level) const noexcept
+    {
+        const float* __restrict l = detector.left + n0;
+        const float* __restrict r = detector.right + n0;
+        if (detector.sanitise)
+            for (int j = 0; j < count; ++j)
+                level[j] = static_cast<double> (0.5f * (std::abs (keepFinite (l[j])) + std::abs (keepFinite (r[j]))));
+        else
+            for (int j = 0; j < count; ++j)
+                level[j] = static_cast<double> (0.5f * (std::abs (l[j]) + std::abs (r[j])));
+    }
+
     bool locked = false, jitter = false, echoActive = false;
     float pingPongLoopKeep = 1.0f; // 0 when the loop was caught in ping-pong
     float lastCutoff = 20.0f;      // in: the raw cutoff; out: the cutoff of the last sample

@@ -1,9 +1,18 @@
 #include "processor/EvolvingEcho.h"
 #include "processor/EngineKernels.h"
+#include "processor/VectorMaths.h"
 
 #include <algorithm>
 #include <cmath>
 #include <tuple>
+
+// The stretches are built a second time for AVX2 (without FMA, so every operation rounds as
+// before), chosen with the vector maths' wide build.
+#if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
+ #define TOLVE_WIDE_ECHO 1
+#else
+ #define TOLVE_WIDE_ECHO 0
+#endif
 
 namespace tolve
 {
@@ -15,6 +24,7 @@ constexpr double lfo2Step = 0.5717698629533423;    // 2π × 0.091 Hz
 constexpr double lowpassOmega = 37699.11184307752; // 2π × 6 kHz
 
 double clampDelay (double d) noexcept { return std::clamp (d, 1.0, static_cast<double> (EvolvingEcho::longestEcho)); }
+double wrappedPhase (double phase) noexcept { return phase >= twoPi ? phase - twoPi : phase; }
 } // namespace
 
 EvolvingEcho::EvolvingEcho()
@@ -68,6 +78,19 @@ float EvolvingEcho::readTap (const float* line, int write, double delay, int fil
     return static_cast<float> (line[(size_t) i] + (line[(size_t) j] - line[(size_t) i]) * fraction);
 }
 
+// readTap's arithmetic without its branches, so that a stretch of taps vectorises.
+TOLVE_ALWAYS_INLINE float EvolvingEcho::stretchTap (const float* line, int write, double delay, int filled) noexcept
+{
+    auto q = write - delay;
+    q = q < 0.0 ? q + capacity : q;
+    auto i = static_cast<int> (q);
+    const auto fraction = q - i;
+    i = i >= capacity ? i - capacity : i;
+    const auto j = i + 1 == capacity ? 0 : i + 1;
+    const auto value = static_cast<float> (line[(size_t) i] + (line[(size_t) j] - line[(size_t) i]) * fraction);
+    return static_cast<double> (filled) < delay ? 0.0f : value;
+}
+
 void EvolvingEcho::updateSteps (double len, bool modeInForce) noexcept
 {
     if (len != stepsLength || modeInForce != stepsMode)
@@ -82,12 +105,8 @@ void EvolvingEcho::updateSteps (double len, bool modeInForce) noexcept
 
 void EvolvingEcho::advanceDrift() noexcept
 {
-    lfo1Phase += lfo1Increment;
-    if (lfo1Phase >= twoPi)
-        lfo1Phase -= twoPi;
-    lfo2Phase += lfo2Increment;
-    if (lfo2Phase >= twoPi)
-        lfo2Phase -= twoPi;
+    lfo1Phase = wrappedPhase (lfo1Phase + lfo1Increment);
+    lfo2Phase = wrappedPhase (lfo2Phase + lfo2Increment);
     cycle += cycleStep;
     if (cycle >= 2.0)
         cycle -= 2.0;
@@ -176,90 +195,127 @@ bool EvolvingEcho::canRunStretch (float shortestLoop, int count, bool active, bo
            && static_cast<double> (shortestLoop) * (jitter ? 0.75 : 1.0) >= 2.0 * count + 4.0;
 }
 
-void EvolvingEcho::processStretch (const float* inL, const float* inR, const float* loopLength, int count, bool jitter,
-                                   float* outL, float* outR) noexcept
+// The stretch in stages, each a loop of its own: every sample's echo length, steps and drift
+// sines; the delays and both taps; then the sample-by-sample recursions (fade, side, cycle and
+// the low-passes) together in one loop, so that their chains overlap; then what follows from
+// them, and the line writes through a batch of tanh. Every value is worked out as process()
+// works it out.
+template <bool wide>
+TOLVE_ALWAYS_INLINE int EvolvingEcho::stretch (const float* inL, const float* inR, const float* loopLength, int count,
+                                               float* outL, float* outR, bool wideMaths) noexcept
 {
-    // The drift sines depend on nothing but their phases.
-    double sine1[longestStretch], sine2[longestStretch];
-    auto phase = lfo1Phase;
+    constexpr int n = longestStretch;
+    const auto modeInForce = mode;
+    const auto lengthShare = modeInForce ? 0.75 : 1.0;
+    const auto widestDrift = (modeInForce ? 0.002 : 0.0007) * echoRate;
+
+    double len[n], cycleSteps[n], fadeSteps[n];
+    for (int j = 0; j < count; ++j)
+        len[j] = std::clamp (static_cast<double> (loopLength[j]) * lengthShare, 1.0, static_cast<double> (longestEcho));
     for (int j = 0; j < count; ++j)
     {
-        sine1[j] = std::sin (phase);
-        phase += lfo1Increment;
-        if (phase >= twoPi)
-            phase -= twoPi;
-    }
-    phase = lfo2Phase;
-    for (int j = 0; j < count; ++j)
-    {
-        sine2[j] = std::sin (phase);
-        phase += lfo2Increment;
-        if (phase >= twoPi)
-            phase -= twoPi;
+        updateSteps (len[j], modeInForce);
+        cycleSteps[j] = cycleStep;
+        fadeSteps[j] = fadeInStep;
     }
 
-    // Sample by sample, process() without its calls: the values to limit are kept for the writes.
-    // A tap or low-pass that is not finite stops the stretch before that sample's state is kept;
-    // process() then takes over from there and resets as it would have.
-    double towardsL[longestStretch], towardsR[longestStretch];
-    const auto modeInForce = mode;
-    const auto* lineL = echoL.data();
-    const auto* lineR = echoR.data();
-    const int firstWrite = echoWrite;
+    // The drift phases before each sample, then their sines.
+    double phase1[n + 1], phase2[n + 1], sine1[n], sine2[n];
+    phase1[0] = lfo1Phase;
+    phase2[0] = lfo2Phase;
+    for (int j = 0; j < count; ++j)
+    {
+        phase1[j + 1] = wrappedPhase (phase1[j] + lfo1Increment);
+        phase2[j + 1] = wrappedPhase (phase2[j] + lfo2Increment);
+    }
+    std::copy (phase1, phase1 + count, sine1);
+    std::copy (phase2, phase2 + count, sine2);
+    vectormaths::sinOf (sine1, count, wideMaths);
+    vectormaths::sinOf (sine2, count, wideMaths);
+
+    // The taps, all behind the stretch's writes.
+    float tapL[n], tapR[n];
+    for (int j = 0; j < count; ++j)
+    {
+        const auto depth = std::min (0.015 * len[j], widestDrift);
+        const int write = echoWrite + j < capacity ? echoWrite + j : echoWrite + j - capacity;
+        const int filled = std::min (echoFilled + j, capacity);
+        tapL[j] = stretchTap (echoL.data(), write, clampDelay (sine1[j] * depth + len[j]), filled);
+        tapR[j] = stretchTap (echoR.data(), write, clampDelay (sine2[j] * depth + len[j]), filled);
+    }
+
+    // The recursions. A tap or low-pass that is not finite stops the stretch before that
+    // sample's state is kept; process() then takes over from there and resets as it would have.
+    double amounts[n], sides[n], lowL[n], lowR[n];
     int done = 0;
     for (; done < count; ++done)
     {
-        const auto len = std::clamp (static_cast<double> (loopLength[done]) * (modeInForce ? 0.75 : 1.0), 1.0,
-                                     static_cast<double> (longestEcho));
-        updateSteps (len, modeInForce);
-
-        const auto nextAmount = std::min (1.0, amount + fadeInStep);
-        const auto sideTarget = cycle < 1.0 ? 0.0 : 1.0;
-        const auto nextSide = side < sideTarget ? std::min (sideTarget, side + sideSlew)
-                                                : std::max (sideTarget, side - sideSlew);
-        const auto depth = std::min (0.015 * len, (modeInForce ? 0.002 : 0.0007) * echoRate);
-
-        const auto d1 = clampDelay (sine1[done] * depth + len);
-        const auto tapL = readTap (lineL, echoWrite, d1, echoFilled);
-        const auto nextLowpassL = lowpassL + (tapL - lowpassL) * lowpassCoeff;
-        const auto d2 = clampDelay (sine2[done] * depth + len);
-        const auto tapR = readTap (lineR, echoWrite, d2, echoFilled);
-        const auto nextLowpassR = lowpassR + (tapR - lowpassR) * lowpassCoeff;
-        if (! std::isfinite (tapL) || ! std::isfinite (nextLowpassL) || ! std::isfinite (tapR)
+        const auto nextLowpassL = lowpassL + (tapL[done] - lowpassL) * lowpassCoeff;
+        const auto nextLowpassR = lowpassR + (tapR[done] - lowpassR) * lowpassCoeff;
+        if (! std::isfinite (tapL[done]) || ! std::isfinite (nextLowpassL) || ! std::isfinite (tapR[done])
             || ! std::isfinite (nextLowpassR))
             break;
-
-        amount = nextAmount;
-        side = nextSide;
-        lowpassL = nextLowpassL;
-        lowpassR = nextLowpassR;
-        advanceDrift();
-
-        const auto s = amount * amount * (3.0 - 2.0 * amount);
-        const auto g = 0.18 * s;
-        const auto xL = std::isfinite (inL[done]) ? static_cast<double> (inL[done]) : 0.0;
-        const auto xR = std::isfinite (inR[done]) ? static_cast<double> (inR[done]) : 0.0;
-        towardsL[done] = 2.0 * (0.8 * lowpassR + (1.0 - 0.72 * side) * g * xL);
-        towardsR[done] = 2.0 * (0.8 * lowpassL + (0.28 + 0.72 * side) * g * xR);
-
-        if (++echoWrite == capacity)
-            echoWrite = 0;
-        echoFilled = std::min (echoFilled, capacity - 1) + 1;
-
-        outL[done] = static_cast<float> (tapL * 0.45 * s);
-        outR[done] = static_cast<float> (tapR * 0.45 * s);
+        lowL[done] = lowpassL = nextLowpassL;
+        lowR[done] = lowpassR = nextLowpassR;
+        amounts[done] = amount = std::min (1.0, amount + fadeSteps[done]);
+        const auto sideTarget = cycle < 1.0 ? 0.0 : 1.0;
+        sides[done] = side = side < sideTarget ? std::min (sideTarget, side + sideSlew)
+                                               : std::max (sideTarget, side - sideSlew);
+        cycle += cycleSteps[done];
+        if (cycle >= 2.0)
+            cycle -= 2.0;
     }
+    lfo1Phase = phase1[done];
+    lfo2Phase = phase2[done];
 
-    int write = firstWrite;
+    double towardsL[n], towardsR[n];
     for (int j = 0; j < done; ++j)
     {
-        echoL[(size_t) write] = static_cast<float> (0.5 * std::tanh (towardsL[j]));
-        echoR[(size_t) write] = static_cast<float> (0.5 * std::tanh (towardsR[j]));
+        const auto s = amounts[j] * amounts[j] * (3.0 - 2.0 * amounts[j]);
+        const auto g = 0.18 * s;
+        const auto xL = std::isfinite (inL[j]) ? static_cast<double> (inL[j]) : 0.0;
+        const auto xR = std::isfinite (inR[j]) ? static_cast<double> (inR[j]) : 0.0;
+        towardsL[j] = 2.0 * (0.8 * lowR[j] + (1.0 - 0.72 * sides[j]) * g * xL);
+        towardsR[j] = 2.0 * (0.8 * lowL[j] + (0.28 + 0.72 * sides[j]) * g * xR);
+        outL[j] = static_cast<float> (tapL[j] * 0.45 * s);
+        outR[j] = static_cast<float> (tapR[j] * 0.45 * s);
+    }
+
+    vectormaths::tanhOf (towardsL, done, wideMaths);
+    vectormaths::tanhOf (towardsR, done, wideMaths);
+    int write = echoWrite;
+    for (int j = 0; j < done; ++j)
+    {
+        echoL[(size_t) write] = static_cast<float> (0.5 * towardsL[j]);
+        echoR[(size_t) write] = static_cast<float> (0.5 * towardsR[j]);
         if (++write == capacity)
             write = 0;
     }
+    echoWrite = write;
+    echoFilled = std::min (echoFilled + done, capacity);
+    return done;
+}
 
+void EvolvingEcho::processStretch (const float* inL, const float* inR, const float* loopLength, int count, bool jitter,
+                                   float* outL, float* outR, bool wideMaths) noexcept
+{
+#if TOLVE_WIDE_ECHO
+    const int done = wideMaths ? stretchWide (inL, inR, loopLength, count, outL, outR)
+                               : stretch<false> (inL, inR, loopLength, count, outL, outR, false);
+#else
+    const int done = stretch<false> (inL, inR, loopLength, count, outL, outR, wideMaths);
+#endif
     for (int j = done; j < count; ++j)
         std::tie (outL[j], outR[j]) = process (inL[j], inR[j], loopLength[j], true, jitter);
 }
+
+#if TOLVE_WIDE_ECHO
+__attribute__ ((target ("avx2"))) int EvolvingEcho::stretchWide (const float* inL, const float* inR,
+                                                                 const float* loopLength, int count, float* outL,
+                                                                 float* outR) noexcept
+{
+    return stretch<true> (inL, inR, loopLength, count, outL, outR, true);
+}
+#endif
+
 } // namespace tolve

@@ -22,15 +22,16 @@ public:
     void prepare (double sampleRate, bool keepRunning) noexcept;
     std::pair<float, float> process (float inL, float inR, float loopLength, bool active, bool jitter) noexcept;
 
-    // A stretch of samples at once, with the same results as process() on each in turn: the
-    // sines first, then the sample-by-sample taps and low-passes, then the line writes. Only
-    // while fading in, in the mode in force, and with echoes longer than twice the stretch (so
-    // no read lands on a write of the same stretch): canRunStretch() tells, given the shortest
-    // loop length of the stretch.
+    // A stretch of samples at once, with the arithmetic of process() on each in turn: the sines
+    // first, then the sample-by-sample taps and low-passes, then the line writes. Only while
+    // fading in, in the mode in force, and with echoes longer than twice the stretch (so no read
+    // lands on a write of the same stretch): canRunStretch() tells, given the shortest loop
+    // length of the stretch. The sines and tanh are the vector maths' (VectorMaths.h, its wide
+    // build with `wideMaths`), a few units in the last place of a double from the library's.
     static constexpr int longestStretch = 64;
     bool canRunStretch (float shortestLoop, int count, bool active, bool jitter) const noexcept;
     void processStretch (const float* inL, const float* inR, const float* loopLength, int count, bool jitter,
-                         float* outL, float* outR) noexcept;
+                         float* outL, float* outR, bool wideMaths) noexcept;
 
     bool isIdle() const noexcept { return amount == 0.0 && echoFilled == 0; }
 
@@ -49,6 +50,13 @@ public:
 
 private:
     static float readTap (const float* line, int write, double delay, int filled) noexcept;
+    static float stretchTap (const float* line, int write, double delay, int filled) noexcept;
+    // processStretch's work up to where a tap or low-pass stops being finite; how far it got.
+    template <bool wide>
+    int stretch (const float* inL, const float* inR, const float* loopLength, int count, float* outL, float* outR,
+                 bool wideMaths) noexcept;
+    int stretchWide (const float* inL, const float* inR, const float* loopLength, int count, float* outL,
+                     float* outR) noexcept;
     void setRate (double sampleRate) noexcept;
     void updateSteps (double len, bool modeInForce) noexcept;
     void advanceDrift() noexcept; // both drift phases and the side cycle, one sample on

@@ -25,8 +25,13 @@ inline float damping (float resonance) noexcept { return 1.0f / (0.707f + 9.3f *
 // The highest cutoff the filter is tuned to at a rate: tan stays finite below half the rate.
 inline float highestCutoff (float sampleRate) noexcept { return 0.49f * sampleRate; }
 
-// The integrators' gain g, prewarped so that the response at `cutoff` is the analogue one.
-inline float prewarpedGain (float cutoff, float sampleRate) noexcept { return std::tan (pi * cutoff / sampleRate); }
+// The integrators' gain g, prewarped so that the response at `cutoff` is the analogue one: the
+// tangent of this angle (the engine's stretches take whole runs of tangents at once).
+inline float prewarpAngle (float cutoff, float sampleRate) noexcept { return pi * cutoff / sampleRate; }
+inline float prewarpedGain (float cutoff, float sampleRate) noexcept
+{
+    return std::tan (prewarpAngle (cutoff, sampleRate));
+}
 
 // A sample's three outputs, from its input and the band and low outputs of the states.
 struct Outputs

@@ -2,6 +2,7 @@
 // per-sample chain of SampleRuns.cpp with every lock term dropped, taken apart into stages that
 // vectorise, compiled for the baseline vectors and again for 256-bit ones.
 #include "processor/EngineRuns.h"
+#include "processor/VectorMaths.h"
 
 namespace tolve::engine
 {
@@ -110,18 +111,10 @@ TOLVE_ALWAYS_INLINE void runRecursions (PlainStretch<stretch>& s, int count, int
         {
             // The detector's level per sample first, so that it vectorises.
             alignas (16) double level[stretch];
-            const float* __restrict l = block.detector.left + n0;
-            const float* __restrict r = block.detector.right + n0;
-            if (block.detector.sanitise)
-                for (int j = 0; j < count; ++j)
-                    level[j] = static_cast<double> (0.5f * (std::abs (keepFinite (l[j])) + std::abs (keepFinite (r[j]))));
-            else
-                for (int j = 0; j < count; ++j)
-                    level[j] = static_cast<double> (0.5f * (std::abs (l[j]) + std::abs (r[j])));
+            block.detectorLevels (n0, count, level);
 
             // Both channels of the filter side by side in one register, lane for lane the scalar
-            // arithmetic. The follower works out both candidates and then selects with a mask: its
-            // chain does not wait for the comparison, and noise leaves no branch to miss.
+            // arithmetic, in the same loop as the follower so that their chains overlap.
             const auto attack = _mm_set_sd (block.coefficients[1]);
             const auto release = _mm_set_sd (block.coefficients[0]);
             const auto a1 = _mm_set1_ps (coeffs.a1);
@@ -133,12 +126,7 @@ TOLVE_ALWAYS_INLINE void runRecursions (PlainStretch<stretch>& s, int count, int
             auto ic2 = _mm_setr_ps (st.ic2[0], st.ic2[1], 0.0f, 0.0f);
             for (int j = 0; j < count; ++j)
             {
-                const auto d = _mm_load_sd (level + j);
-                const auto towards = _mm_sub_sd (env, d);
-                const auto rising = _mm_add_sd (d, _mm_mul_sd (towards, attack));
-                const auto falling = _mm_add_sd (d, _mm_mul_sd (towards, release));
-                const auto above = _mm_cmpgt_sd (d, env);
-                env = _mm_or_pd (_mm_and_pd (above, rising), _mm_andnot_pd (above, falling));
+                env = followStep (env, _mm_load_sd (level + j), attack, release);
 
                 advancePhase (phase, ringStep);
 
@@ -210,11 +198,13 @@ void DelayEngine::processPlain (float* const* io, int from, int to, BlockSetup& 
     processPlainStretches<numChannels, plainStretch> (io, from, to, block);
 }
 
+// AVX2 for the plain stretches, and FMA as well for the vector maths' wide build.
 bool DelayEngine::processorHasWideVectors() noexcept
 {
 #if TOLVE_WIDE_VECTORS
     __builtin_cpu_init();
-    return __builtin_cpu_supports ("avx2") != 0; // also asks whether the system saves the registers
+    return __builtin_cpu_supports ("avx2") != 0 // also asks whether the system saves the registers
+           && vectormaths::processorHasWideMaths();
 #else
     return false;
 #endif

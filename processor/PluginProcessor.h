@@ -79,8 +79,8 @@ public:
 
     static constexpr int maxBufferLength = tolve::engine::DelayEngine::maxBufferLength;
 
-    // The engine's plain runs use 256-bit vector instructions where the processor has them. The
-    // output is the same either way; tests switch them off to check the narrow path too.
+    // The engine's plain runs and vector maths use 256-bit vector instructions where the
+    // processor has them (DelayEngine.h); tests switch them off to check the narrow builds too.
     static bool processorHasWideVectors() noexcept { return tolve::engine::DelayEngine::processorHasWideVectors(); }
     void allowWideVectors (bool allowed) noexcept { engine.allowWideVectors (allowed); }
 

@@ -1,8 +1,12 @@
 // Settled runs that are not plain (locked, echoing, with a moving filter or a bypass fade), in
 // stretches: the per-sample chain of SampleRuns.cpp taken apart into its stages, each a tight
 // loop over the stretch, with the same formulas in the same order for every sample. The
-// maths-library calls (sin, tanh, exp2, tan, log2) each sit in a loop of their own.
+// recursions that need nothing of the lines (detector, ring phase, the loop's growth) share one
+// loop; the sines, tanh, exp2 and tangents of a stretch are worked out together in vector
+// registers (VectorMaths.h, which rounds every float as the maths library does). Built for the
+// baseline vectors and again for AVX2, like the plain stretches.
 #include "processor/EngineRuns.h"
+#include "processor/VectorMaths.h"
 
 namespace tolve::engine
 {
@@ -19,13 +23,14 @@ struct SettledConstants
     RunLimits limits;
     float ringDepth, drive, base, loopPP, loopFeedback, satAmount, inputKeep, lockTrim, activityCeiling;
     double ringStep;
+    bool wide; // the vector maths' wide build
 
-    SettledConstants (const Controls& controls, const RunLimits& runLimits, float pingPongLoopKeep) noexcept
+    SettledConstants (const Controls& controls, const RunLimits& runLimits, float pingPongLoopKeep, bool wideMaths) noexcept
         : k (controls), limits (runLimits), ringDepth (k.ringOn * k.lock), drive (saturationDrive (k.sat)),
           base (limits.baseCutoff (k.filterHz)), loopPP (loopPingPong (k.pingPong, k.lock, pingPongLoopKeep)),
           loopFeedback (loopFeedbackFor (k.feedback, k.lock)), satAmount (k.sat * k.lock),
           inputKeep (inputKeepFor (k.lock)), lockTrim (lockTrimFor (k.lock)), activityCeiling (1.0f - k.bypass),
-          ringStep (ringPhaseStep (k.ringHz, limits.rate))
+          ringStep (ringPhaseStep (k.ringHz, limits.rate)), wide (wideMaths)
     {
     }
 };
@@ -34,56 +39,106 @@ struct SettledConstants
 struct SettledStretch
 {
     StretchTaps<settledLength> delayAt, loopAt;
-    float duckEnvelope[settledLength], cutoff[settledLength];
-    float ringSine[settledLength];
-    FilterCoefficients filterAt[settledLength];
-    float loopTap[2][settledLength], delayTap[2][settledLength], feed[2][settledLength], saturated[2][settledLength];
-    alignas (16) float mixed[2 * settledLength]; // y, dry plus wet before the filter
-    alignas (16) float band[2 * settledLength];  // the filter's band and low outputs
-    alignas (16) float low[2 * settledLength];
-    alignas (16) float filtered[2 * settledLength];
+    alignas (32) double envelope[settledLength], ringPhase[settledLength];
+    alignas (32) float duckEnvelope[settledLength], cutoff[settledLength], ringSine[settledLength];
+    alignas (32) float shiftGain[settledLength], prewarpAngle[settledLength], prewarpedGain[settledLength];
+    alignas (32) float a1[settledLength], a2[settledLength], a3[settledLength]; // the filter's coefficients
+    float damping;
+    alignas (32) float loopTap[2][settledLength], delayTap[2][settledLength];
+    alignas (32) float feed[2][settledLength], saturated[2][settledLength], wet[2][settledLength];
+    alignas (32) float mixed[2 * settledLength]; // y, dry plus wet before the filter
+    alignas (32) float band[2 * settledLength];  // the filter's band and low outputs
+    alignas (32) float low[2 * settledLength];
+    alignas (32) float filtered[2 * settledLength];
 };
 
 // What the echo reads and adds to: the loop's output and each sample's loop length.
 struct EchoBuffers
 {
-    float loopLength[settledLength];
-    float lockOut[2][settledLength], echoOut[2][settledLength];
+    alignas (32) float loopLength[settledLength];
+    alignas (32) float lockOut[2][settledLength], echoOut[2][settledLength];
 };
 
-// The detector, and the loop length each sample plays while the loop grows.
+// The recursions that need nothing of the lines, in one loop so that their chains overlap: the
+// detector, the ring oscillator's phase and the loop length each sample plays while it grows.
 template <typename Block, typename State>
-TOLVE_ALWAYS_INLINE void followDetector (const SettledConstants& s, SettledStretch& b, float* loopLength,
-                                         const Block& block, State& st, int n0, int count) noexcept
+TOLVE_ALWAYS_INLINE void followAndAdvance (const SettledConstants& s, SettledStretch& b, float* loopLength,
+                                           const Block& block, State& st, int n0, int count) noexcept
 {
-    for (int j = 0; j < count; ++j)
+    const auto grows = block.locked;
+    const auto loop = s.k.loopLength, longestLoop = s.limits.longestLoop;
+    auto phase = st.phase;
+    auto growth = st.growth;
+#if defined(__SSE2__)
+    if (block.detector.left != nullptr)
     {
-        st.env = block.follow (st.env, n0 + j);
-        b.duckEnvelope[j] = duckEnvelopeOf (st.env);
-        loopLength[j] = block.locked ? growLoop (st.growth, s.k.loopLength, s.limits.longestLoop) : s.k.loopLength;
+        alignas (16) double level[settledLength];
+        block.detectorLevels (n0, count, level);
+        const auto attack = _mm_set_sd (block.coefficients[1]);
+        const auto release = _mm_set_sd (block.coefficients[0]);
+        auto env = _mm_set_sd (st.env);
+        for (int j = 0; j < count; ++j)
+        {
+            env = followStep (env, _mm_load_sd (level + j), attack, release);
+            _mm_store_sd (b.envelope + j, env);
+            b.ringPhase[j] = phase;
+            advancePhase (phase, s.ringStep);
+            loopLength[j] = grows ? growLoop (growth, loop, longestLoop) : loop;
+        }
+        st.env = _mm_cvtsd_f64 (env);
     }
+    else
+#endif
+    {
+        for (int j = 0; j < count; ++j)
+        {
+            b.envelope[j] = st.env = block.follow (st.env, n0 + j);
+            b.ringPhase[j] = phase;
+            advancePhase (phase, s.ringStep);
+            loopLength[j] = grows ? growLoop (growth, loop, longestLoop) : loop;
+        }
+    }
+    st.phase = phase;
+    st.growth = growth;
+    for (int j = 0; j < count; ++j)
+        b.duckEnvelope[j] = duckEnvelopeOf (b.envelope[j]);
 }
 
-// The ring oscillator runs on; its sine is only needed while it is heard.
-TOLVE_ALWAYS_INLINE void ringSines (const SettledConstants& s, SettledStretch& b, double& phase, int count) noexcept
+// The ring oscillator's sine, only while it is heard.
+TOLVE_ALWAYS_INLINE void ringSines (const SettledConstants& s, SettledStretch& b, int count) noexcept
 {
-    for (int j = 0; j < count; ++j)
-    {
-        if (s.ringDepth != 0.0f)
-            b.ringSine[j] = static_cast<float> (std::sin (phase));
-        advancePhase (phase, s.ringStep);
-    }
+    if (s.ringDepth != 0.0f)
+        vectormaths::sinOf (b.ringPhase, b.ringSine, count, s.wide);
 }
 
+// Each sample's cutoff and coefficients. Without the envelope they stay those of the base cutoff.
 TOLVE_ALWAYS_INLINE void filterCutoffs (const SettledConstants& s, SettledStretch& b, FilterCoefficients& coeffs,
-                                        EnvelopeShift& shift, int count) noexcept
+                                        int count) noexcept
 {
+    const auto& k = s.k;
+    coeffs.update (s.base, k.filterRes, s.limits.sampleRate);
+    b.damping = coeffs.k;
+    if (k.filterEnv == 0.0f)
+    {
+        std::fill (b.cutoff, b.cutoff + count, s.base);
+        std::fill (b.a1, b.a1 + count, coeffs.a1);
+        std::fill (b.a2, b.a2 + count, coeffs.a2);
+        std::fill (b.a3, b.a3 + count, coeffs.a3);
+        return;
+    }
+
+    for (int j = 0; j < count; ++j)
+        b.shiftGain[j] = k.filterEnv * b.duckEnvelope[j];
+    vectormaths::exp2Of (b.shiftGain, b.shiftGain, count, s.wide);
     for (int j = 0; j < count; ++j)
     {
-        b.cutoff[j] = shift.cutoffFor (s.base, b.duckEnvelope[j], s.k.filterEnv, s.limits.envelopeCeiling);
-        coeffs.update (b.cutoff[j], s.k.filterRes, s.limits.sampleRate);
-        b.filterAt[j] = coeffs;
+        b.cutoff[j] = b.duckEnvelope[j] == 0.0f ? s.base
+                                                : envelopeCutoff (s.base, b.shiftGain[j], s.limits.envelopeCeiling);
+        b.prewarpAngle[j] = filter::prewarpAngle (b.cutoff[j], s.limits.sampleRate);
     }
+    vectormaths::tanOf (b.prewarpAngle, b.prewarpedGain, count, s.wide);
+    for (int j = 0; j < count; ++j)
+        integratorGains (b.prewarpedGain[j], b.damping, b.a1[j], b.a2[j], b.a3[j]);
 }
 
 // All read before the stretch writes either line.
@@ -101,55 +156,81 @@ TOLVE_ALWAYS_INLINE void readTaps (const SettledConstants& s, SettledStretch& b,
     }
 }
 
-// Ping-pong routing, the delay line's writes and the loop's feedback before saturation.
+// Ping-pong routing, the delay line's writes and the loop's feedback before saturation: each
+// channel in a loop of its own.
 template <int C>
 TOLVE_ALWAYS_INLINE void routeAndWriteDelayLine (const SettledConstants& s, SettledStretch& b, float* const* io,
                                                  float* const* delayLines, int n0, int count, int write) noexcept
 {
-    const auto& k = s.k;
-    for (int j = 0; j < count; ++j)
+    const auto k = s.k;
+    const auto loopPP = s.loopPP, loopFeedback = s.loopFeedback;
+    if constexpr (C == 2)
     {
-        float delayTapPP[2], loopTapPP[2];
+        const float* __restrict x0 = io[0] + n0;
+        const float* __restrict x1 = io[1] + n0;
+        float* __restrict feed0 = b.feed[0];
+        float* __restrict feed1 = b.feed[1];
+        for (int j = 0; j < count; ++j)
+            pingPongFeed (x0[j] * k.srcGain, x1[j] * k.srcGain, k.pingPong, feed0[j], feed1[j]);
+    }
+    else
+    {
+        const float* __restrict x0 = io[0] + n0;
+        float* __restrict feed0 = b.feed[0];
+        for (int j = 0; j < count; ++j)
+            feed0[j] = x0[j] * k.srcGain;
+    }
+    for (int c = 0; c < C; ++c)
+    {
+        const float* __restrict feed = b.feed[c];
+        const float* __restrict delay = b.delayTap[c];
+        const float* __restrict otherDelay = b.delayTap[C - 1 - c];
+        const float* __restrict loop = b.loopTap[c];
+        const float* __restrict otherLoop = b.loopTap[C - 1 - c];
+        float* __restrict delayOut = delayLines[c] + write;
+        float* __restrict saturated = b.saturated[c];
         if constexpr (C == 2)
         {
-            delayTapPP[0] = crossfade (b.delayTap[0][j], b.delayTap[1][j], k.pingPong);
-            delayTapPP[1] = crossfade (b.delayTap[1][j], b.delayTap[0][j], k.pingPong);
-            loopTapPP[0] = crossfade (b.loopTap[0][j], b.loopTap[1][j], s.loopPP);
-            loopTapPP[1] = crossfade (b.loopTap[1][j], b.loopTap[0][j], s.loopPP);
-            pingPongFeed (io[0][n0 + j] * k.srcGain, io[1][n0 + j] * k.srcGain, k.pingPong, b.feed[0][j], b.feed[1][j]);
+            for (int j = 0; j < count; ++j)
+            {
+                delayOut[j] = keepFinite (
+                    lineInput (feed[j], k.feedback, crossfade (delay[j], otherDelay[j], k.pingPong)));
+                saturated[j] = crossfade (loop[j], otherLoop[j], loopPP) * loopFeedback;
+            }
         }
         else
         {
-            delayTapPP[0] = b.delayTap[0][j];
-            loopTapPP[0] = b.loopTap[0][j];
-            b.feed[0][j] = io[0][n0 + j] * k.srcGain;
-        }
-        for (int c = 0; c < C; ++c)
-        {
-            delayLines[c][write + j] = keepFinite (lineInput (b.feed[c][j], k.feedback, delayTapPP[c]));
-            b.saturated[c][j] = loopTapPP[c] * s.loopFeedback;
+            for (int j = 0; j < count; ++j)
+            {
+                delayOut[j] = keepFinite (lineInput (feed[j], k.feedback, delay[j]));
+                saturated[j] = loop[j] * loopFeedback;
+            }
         }
     }
 }
 
-// The tanh calls of a stretch in a loop of their own, then the loop line's writes.
+// The tanh of a stretch in a batch, then the loop line's writes.
 template <int C>
 TOLVE_ALWAYS_INLINE void saturateAndWriteLoopLine (const SettledConstants& s, SettledStretch& b,
                                                    float* const* loopLines, int count, int write) noexcept
 {
+    const auto drive = s.drive, satAmount = s.satAmount, inputKeep = s.inputKeep;
     for (int c = 0; c < C; ++c)
     {
         float* __restrict r = b.saturated[c];
-        if (s.satAmount > 0.0f)
+        if (satAmount > 0.0f)
         {
-            float t[settledLength];
+            alignas (32) float t[settledLength];
             for (int j = 0; j < count; ++j)
-                t[j] = std::tanh (s.drive * r[j]);
+                t[j] = drive * r[j];
+            vectormaths::tanhOf (t, t, count, s.wide);
             for (int j = 0; j < count; ++j)
-                r[j] = saturationBlend (r[j], t[j], s.drive, s.satAmount);
+                r[j] = saturationBlend (r[j], t[j], drive, satAmount);
         }
+        const float* __restrict feed = b.feed[c];
+        float* __restrict loopOut = loopLines[c] + write;
         for (int j = 0; j < count; ++j)
-            loopLines[c][write + j] = keepFinite (loopInput (b.feed[c][j], s.inputKeep, r[j]));
+            loopOut[j] = keepFinite (loopInput (feed[j], inputKeep, r[j]));
     }
 }
 
@@ -157,10 +238,22 @@ TOLVE_ALWAYS_INLINE void saturateAndWriteLoopLine (const SettledConstants& s, Se
 template <int C>
 TOLVE_ALWAYS_INLINE void ringOutput (const SettledConstants& s, const SettledStretch& b, EchoBuffers& e, int count) noexcept
 {
+    const auto depth = s.ringDepth;
     for (int c = 0; c < C; ++c)
-        for (int j = 0; j < count; ++j)
-            e.lockOut[c][j] = s.ringDepth != 0.0f ? ringModulated (b.loopTap[c][j], b.ringSine[j], s.ringDepth)
-                                                  : b.loopTap[c][j];
+    {
+        const float* __restrict tap = b.loopTap[c];
+        float* __restrict out = e.lockOut[c];
+        if (depth != 0.0f)
+        {
+            const float* __restrict sine = b.ringSine;
+            for (int j = 0; j < count; ++j)
+                out[j] = ringModulated (tap[j], sine[j], depth);
+        }
+        else
+        {
+            std::copy (tap, tap + count, out);
+        }
+    }
 }
 
 // The evolving echo on top of the loop's output: a whole stretch at once where it can.
@@ -171,7 +264,7 @@ TOLVE_ALWAYS_INLINE void addEvolvingEcho (const SettledConstants& s, EchoBuffers
     if (echo.canRunStretch (shortestLoop, count, block.echoActive, block.jitter))
     {
         echo.processStretch (e.lockOut[0], e.lockOut[C - 1], e.loopLength, count, block.jitter, e.echoOut[0],
-                             e.echoOut[1]);
+                             e.echoOut[1], s.wide);
         for (int j = 0; j < count; ++j)
             addEcho<C> (e.lockOut[0][j], e.lockOut[C - 1][j], e.echoOut[0][j], e.echoOut[1][j], s.k.lock);
         return;
@@ -192,17 +285,36 @@ template <int C>
 TOLVE_ALWAYS_INLINE void mix (const SettledConstants& s, SettledStretch& b, const EchoBuffers& e, float* const* io,
                               int n0, int count) noexcept
 {
-    const auto& k = s.k;
-    for (int j = 0; j < count; ++j)
+    const auto k = s.k;
+    const auto lockTrim = s.lockTrim;
+    for (int c = 0; c < C; ++c)
     {
-        const auto duckGain = duckGainFor (b.duckEnvelope[j], k.duck, k.lock);
-        float wet[2];
-        for (int c = 0; c < C; ++c)
-            wet[c] = lockedWet (e.lockOut[c][j], duckGain, b.delayTap[c][j], k.lock, s.lockTrim);
-        if constexpr (C == 2)
-            widen (wet[0], wet[1], k.width);
-        for (int c = 0; c < C; ++c)
-            b.mixed[j * C + c] = drySum (io[c][n0 + j], k.srcGain, k.dry, wet[c], k.wet);
+        const float* __restrict lockOut = e.lockOut[c];
+        const float* __restrict delay = b.delayTap[c];
+        const float* __restrict duckEnvelope = b.duckEnvelope;
+        float* __restrict wet = b.wet[c];
+        for (int j = 0; j < count; ++j)
+            wet[j] = lockedWet (lockOut[j], duckGainFor (duckEnvelope[j], k.duck, k.lock), delay[j], k.lock, lockTrim);
+    }
+    if constexpr (C == 2)
+    {
+        const float* __restrict x0 = io[0] + n0;
+        const float* __restrict x1 = io[1] + n0;
+        float* __restrict mixed = b.mixed;
+        for (int j = 0; j < count; ++j)
+        {
+            auto left = b.wet[0][j], right = b.wet[1][j];
+            widen (left, right, k.width);
+            mixed[2 * j] = drySum (x0[j], k.srcGain, k.dry, left, k.wet);
+            mixed[2 * j + 1] = drySum (x1[j], k.srcGain, k.dry, right, k.wet);
+        }
+    }
+    else
+    {
+        const float* __restrict x0 = io[0] + n0;
+        float* __restrict mixed = b.mixed;
+        for (int j = 0; j < count; ++j)
+            mixed[j] = drySum (x0[j], k.srcGain, k.dry, b.wet[0][j], k.wet);
     }
 }
 
@@ -222,10 +334,10 @@ template <int C, typename State>
 TOLVE_ALWAYS_INLINE void filterAndBypass (const SettledConstants& s, SettledStretch& b, float* const* io, int n0,
                                           int count, State& st) noexcept
 {
-    const auto& k = s.k;
+    const auto k = s.k;
     const float startIc1[2] = { st.ic1[0], st.ic1[1] };
     const float startIc2[2] = { st.ic2[0], st.ic2[1] };
-    filterStretch<C> (b.mixed, b.band, b.low, count, b.filterAt, st.ic1, st.ic2);
+    filterStretch<C> (b.mixed, b.band, b.low, count, b.a1, b.a2, b.a3, st.ic1, st.ic2);
 
     int damaged = 0;
     for (int j = 0; j < count; ++j)
@@ -233,27 +345,34 @@ TOLVE_ALWAYS_INLINE void filterAndBypass (const SettledConstants& s, SettledStre
         for (int c = 0; c < C; ++c)
         {
             const int i = j * C + c;
-            const auto outputs = filter::outputs (b.mixed[i], b.band[i], b.low[i], b.filterAt[j].k);
+            const auto outputs = filter::outputs (b.mixed[i], b.band[i], b.low[i], b.damping);
             const auto out = filter::mix (outputs, k.hp, k.lp, k.notch) * k.outGain;
-            damaged |= finite (out) ? 0 : 1;
+            damaged |= isFiniteMagnitude (out) ? 0 : 1;
             b.filtered[i] = keepFinite (bypassBlend (out, io[c][n0 + j], k.bypass));
         }
     }
     if (rewindIfDamaged<C> (damaged != 0, st.ic1, st.ic2, startIc1, startIc2))
     {
+        FilterCoefficients at;
+        at.k = b.damping;
         for (int j = 0; j < count; ++j)
         {
+            at.a1 = b.a1[j];
+            at.a2 = b.a2[j];
+            at.a3 = b.a3[j];
             for (int c = 0; c < C; ++c)
             {
-                const auto out = b.filterAt[j].process (b.mixed[j * C + c], st.ic1[c], st.ic2[c], k.hp, k.lp, k.notch,
-                                                        k.outGain);
+                const auto out = at.process (b.mixed[j * C + c], st.ic1[c], st.ic2[c], k.hp, k.lp, k.notch, k.outGain);
                 b.filtered[j * C + c] = keepFinite (bypassBlend (out, io[c][n0 + j], k.bypass));
             }
         }
     }
     for (int c = 0; c < C; ++c)
+    {
+        float* __restrict out = io[c] + n0;
         for (int j = 0; j < count; ++j)
-            io[c][n0 + j] = b.filtered[j * C + c];
+            out[j] = b.filtered[j * C + c];
+    }
 }
 } // namespace
 
@@ -263,13 +382,37 @@ TOLVE_ALWAYS_INLINE void filterAndBypass (const SettledConstants& s, SettledStre
 template <int numChannels>
 void DelayEngine::processSettled (float* const* io, int from, int to, BlockSetup& block) noexcept
 {
+#if TOLVE_WIDE_VECTORS
+    if (wideVectors)
+    {
+        processSettledWide<numChannels> (io, from, to, block);
+        return;
+    }
+#endif
+    processSettledStretches<numChannels> (io, from, to, block);
+}
+
+// The same stretches compiled for the wider vectors.
+template <int numChannels>
+#if TOLVE_WIDE_VECTORS
+TOLVE_WIDE_TARGET
+#endif
+    void
+    DelayEngine::processSettledWide (float* const* io, int from, int to, BlockSetup& block) noexcept
+{
+    processSettledStretches<numChannels> (io, from, to, block);
+}
+
+template <int numChannels>
+TOLVE_ALWAYS_INLINE void DelayEngine::processSettledStretches (float* const* io, int from, int to,
+                                                               BlockSetup& block) noexcept
+{
     constexpr int C = numChannels;
     const SettledConstants s (settledControls (ramps), RunLimits (bufferLength, currentSampleRate),
-                              block.pingPongLoopKeep);
+                              block.pingPongLoopKeep, wideVectors);
     float* const loopLines[2] = { loopBuffer.getWritePointer (0), loopBuffer.getWritePointer (1) };
     float* const delayLines[2] = { delayBuffer.getWritePointer (0), delayBuffer.getWritePointer (1) };
     FilterCoefficients coeffs;
-    EnvelopeShift shift;
     SettledStretch b;
     EchoBuffers e;
 
@@ -287,9 +430,9 @@ void DelayEngine::processSettled (float* const* io, int from, int to, BlockSetup
         count = std::min (count, unwritten);
 
         RunState st (*this);
-        followDetector (s, b, e.loopLength, block, st, n0, count);
-        ringSines (s, b, st.phase, count);
-        filterCutoffs (s, b, coeffs, shift, count);
+        followAndAdvance (s, b, e.loopLength, block, st, n0, count);
+        ringSines (s, b, count);
+        filterCutoffs (s, b, coeffs, count);
         readTaps<C> (s, b, e.loopLength, loopLines, delayLines, st.write, count);
         routeAndWriteDelayLine<C> (s, b, io, delayLines, n0, count, st.write);
         saturateAndWriteLoopLine<C> (s, b, loopLines, count, st.write);

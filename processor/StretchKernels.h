@@ -10,7 +10,7 @@
  #include <emmintrin.h>
 #endif
 
-// Plain runs are compiled a second time for 256-bit vectors (AVX2, without FMA, so every
+// The stretches are compiled a second time for 256-bit vectors (AVX2, without FMA, so every
 // operation rounds as before) and chosen at run time.
 #if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
  #define TOLVE_WIDE_VECTORS 1
@@ -54,6 +54,18 @@ TOLVE_ALWAYS_INLINE void uncheckedFilterStep (const float* y, __m128& ic1, __m12
     _mm_storel_pi (reinterpret_cast<__m64*> (low), lo);
 }
 
+// One step of the envelope follower, d + (env - d) × the attack or the release coefficient, with
+// both candidates worked out and one selected by a mask: the chain does not wait for the
+// comparison, and noise leaves no branch to miss.
+TOLVE_ALWAYS_INLINE __m128d followStep (__m128d env, __m128d d, __m128d attack, __m128d release) noexcept
+{
+    const auto towards = _mm_sub_sd (env, d);
+    const auto rising = _mm_add_sd (d, _mm_mul_sd (towards, attack));
+    const auto falling = _mm_add_sd (d, _mm_mul_sd (towards, release));
+    const auto above = _mm_cmpgt_sd (d, env);
+    return _mm_or_pd (_mm_and_pd (above, rising), _mm_andnot_pd (above, falling));
+}
+
 // The two channels' states out of their register.
 TOLVE_ALWAYS_INLINE void storeStates (__m128 ic1, __m128 ic2, float* ic1State, float* ic2State) noexcept
 {
@@ -85,8 +97,8 @@ bool rewindIfDamaged (bool damagedOutput, float* ic1, float* ic2, const float* s
 // The output filter's states over a stretch with each sample's own coefficients, without the
 // non-finite checks, keeping each sample's band and low; channels interleaved.
 template <int C>
-void filterStretch (const float* mixed, float* band, float* low, int count, const FilterCoefficients* at,
-                    float* ic1State, float* ic2State) noexcept
+TOLVE_ALWAYS_INLINE void filterStretch (const float* mixed, float* band, float* low, int count, const float* a1,
+                                        const float* a2, const float* a3, float* ic1State, float* ic2State) noexcept
 {
 #if defined(__SSE2__)
     if constexpr (C == 2)
@@ -94,16 +106,16 @@ void filterStretch (const float* mixed, float* band, float* low, int count, cons
         auto ic1 = _mm_setr_ps (ic1State[0], ic1State[1], 0.0f, 0.0f);
         auto ic2 = _mm_setr_ps (ic2State[0], ic2State[1], 0.0f, 0.0f);
         for (int j = 0; j < count; ++j)
-            uncheckedFilterStep (mixed + 2 * j, ic1, ic2, _mm_set1_ps (at[j].a1), _mm_set1_ps (at[j].a2),
-                                 _mm_set1_ps (at[j].a3), band + 2 * j, low + 2 * j);
+            uncheckedFilterStep (mixed + 2 * j, ic1, ic2, _mm_set1_ps (a1[j]), _mm_set1_ps (a2[j]), _mm_set1_ps (a3[j]),
+                                 band + 2 * j, low + 2 * j);
         storeStates (ic1, ic2, ic1State, ic2State);
         return;
     }
 #endif
     for (int j = 0; j < count; ++j)
         for (int c = 0; c < C; ++c)
-            uncheckedFilterStep (mixed[j * C + c], ic1State[c], ic2State[c], at[j].a1, at[j].a2, at[j].a3,
-                                 band[j * C + c], low[j * C + c]);
+            uncheckedFilterStep (mixed[j * C + c], ic1State[c], ic2State[c], a1[j], a2[j], a3[j], band[j * C + c],
+                                 low[j * C + c]);
 }
 
 // Where a line is read over a stretch: for each sample the arithmetic of Tap, written branch-free

@@ -13,4 +13,8 @@ tolve_add_sources(Tolve
     ${CMAKE_CURRENT_LIST_DIR}/SettledRuns.cpp
     ${CMAKE_CURRENT_LIST_DIR}/StateDocument.cpp
     ${CMAKE_CURRENT_LIST_DIR}/StateMigration.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/VectorMaths.cpp
     ${CMAKE_CURRENT_LIST_DIR}/WaveformColumns.cpp)
+# The kernels pass vectors between inlined helpers only; GCC's note on their ABI does not apply.
+set_property(SOURCE ${CMAKE_CURRENT_LIST_DIR}/VectorMaths.cpp TARGET_DIRECTORY Tolve
+    APPEND PROPERTY COMPILE_OPTIONS -Wno-psabi)
