@@ -33,6 +33,10 @@ TOLVE_ALWAYS_INLINE bool isFiniteMagnitude (float v) noexcept
 {
     return std::abs (v) <= std::numeric_limits<float>::max();
 }
+TOLVE_ALWAYS_INLINE bool isFiniteMagnitude (double v) noexcept
+{
+    return std::abs (v) <= std::numeric_limits<double>::max();
+}
 TOLVE_ALWAYS_INLINE float keepFinite (float v) noexcept { return isFiniteMagnitude (v) ? v : 0.0f; }
 
 inline bool finite (float v) noexcept { return std::isfinite (v); }

@@ -18,12 +18,21 @@ namespace tolve
 {
 namespace
 {
+using engine::isFiniteMagnitude;
+using engine::keepFinite;
 using engine::twoPi;
 constexpr double lfo1Step = 0.45867252742410974;   // 2π × 0.073 Hz
 constexpr double lfo2Step = 0.5717698629533423;    // 2π × 0.091 Hz
 constexpr double lowpassOmega = 37699.11184307752; // 2π × 6 kHz
 
 double clampDelay (double d) noexcept { return std::clamp (d, 1.0, static_cast<double> (EvolvingEcho::longestEcho)); }
+
+// clampDelay written as selects of values, so that loops of it vectorise.
+TOLVE_ALWAYS_INLINE double clampedLength (double d) noexcept
+{
+    constexpr auto longest = static_cast<double> (EvolvingEcho::longestEcho);
+    return d < 1.0 ? 1.0 : longest < d ? longest : d;
+}
 double wrappedPhase (double phase) noexcept { return phase >= twoPi ? phase - twoPi : phase; }
 } // namespace
 
@@ -76,19 +85,6 @@ float EvolvingEcho::readTap (const float* line, int write, double delay, int fil
         i -= capacity;
     const auto j = i + 1 == capacity ? 0 : i + 1;
     return static_cast<float> (line[(size_t) i] + (line[(size_t) j] - line[(size_t) i]) * fraction);
-}
-
-// readTap's arithmetic without its branches, so that a stretch of taps vectorises.
-TOLVE_ALWAYS_INLINE float EvolvingEcho::stretchTap (const float* line, int write, double delay, int filled) noexcept
-{
-    auto q = write - delay;
-    q = q < 0.0 ? q + capacity : q;
-    auto i = static_cast<int> (q);
-    const auto fraction = q - i;
-    i = i >= capacity ? i - capacity : i;
-    const auto j = i + 1 == capacity ? 0 : i + 1;
-    const auto value = static_cast<float> (line[(size_t) i] + (line[(size_t) j] - line[(size_t) i]) * fraction);
-    return static_cast<double> (filled) < delay ? 0.0f : value;
 }
 
 void EvolvingEcho::updateSteps (double len, bool modeInForce) noexcept
@@ -196,10 +192,10 @@ bool EvolvingEcho::canRunStretch (float shortestLoop, int count, bool active, bo
 }
 
 // The stretch in stages, each a loop of its own: every sample's echo length, steps and drift
-// sines; the delays and both taps; then the sample-by-sample recursions (fade, side, cycle and
-// the low-passes) together in one loop, so that their chains overlap; then what follows from
-// them, and the line writes through a batch of tanh. Every value is worked out as process()
-// works it out.
+// phases, with their sines in one batch; where the taps fall, then the taps themselves; the
+// sample-by-sample recursions (the low-passes, fade, side and cycle) together in one loop, so
+// that their chains overlap; then what follows from them, and the line writes through one batch
+// of tanh. Every value is worked out as process() works it out.
 template <bool wide>
 TOLVE_ALWAYS_INLINE int EvolvingEcho::stretch (const float* inL, const float* inR, const float* loopLength, int count,
                                                float* outL, float* outR, bool wideMaths) noexcept
@@ -209,85 +205,139 @@ TOLVE_ALWAYS_INLINE int EvolvingEcho::stretch (const float* inL, const float* in
     const auto lengthShare = modeInForce ? 0.75 : 1.0;
     const auto widestDrift = (modeInForce ? 0.002 : 0.0007) * echoRate;
 
-    double len[n], cycleSteps[n], fadeSteps[n];
+    alignas (32) double len[n], cycleSteps[n], fadeSteps[n];
     for (int j = 0; j < count; ++j)
-        len[j] = std::clamp (static_cast<double> (loopLength[j]) * lengthShare, 1.0, static_cast<double> (longestEcho));
+        len[j] = clampedLength (static_cast<double> (loopLength[j]) * lengthShare);
+    alignas (32) double drift[2 * n]; // both drift phases before each sample, then their sines
+    auto phase1 = lfo1Phase, phase2 = lfo2Phase;
     for (int j = 0; j < count; ++j)
     {
         updateSteps (len[j], modeInForce);
         cycleSteps[j] = cycleStep;
         fadeSteps[j] = fadeInStep;
+        drift[j] = phase1;
+        drift[count + j] = phase2;
+        phase1 = wrappedPhase (phase1 + lfo1Increment);
+        phase2 = wrappedPhase (phase2 + lfo2Increment);
+    }
+    vectormaths::sinOf (drift, 2 * count, wideMaths);
+
+    // Where each tap falls (readTap without its branches, so that it vectorises), then the taps.
+    // All lie behind the stretch's writes.
+    alignas (32) int first[2][n], second[2][n], silent[2][n];
+    alignas (32) double fraction[2][n];
+    const int firstWrite = echoWrite, filledBefore = echoFilled;
+    for (int lr = 0; lr < 2; ++lr)
+    {
+        const double* __restrict sine = drift + lr * count;
+        int* __restrict i0 = first[lr];
+        int* __restrict i1 = second[lr];
+        int* __restrict muted = silent[lr];
+        double* __restrict f = fraction[lr];
+        for (int j = 0; j < count; ++j)
+        {
+            const auto widest = 0.015 * len[j];
+            const auto depth = widestDrift < widest ? widestDrift : widest;
+            const auto delay = clampedLength (sine[j] * depth + len[j]);
+            const int write = firstWrite + j < capacity ? firstWrite + j : firstWrite + j - capacity;
+            auto q = write - delay;
+            q += q < 0.0 ? static_cast<double> (capacity) : 0.0; // adding 0 changes no value
+            auto i = static_cast<int> (q);
+            f[j] = q - i;
+            i = i >= capacity ? i - capacity : i;
+            i0[j] = i;
+            i1[j] = i + 1 == capacity ? 0 : i + 1;
+            const int filled = filledBefore + j < capacity ? filledBefore + j : capacity;
+            muted[j] = static_cast<double> (filled) < delay ? 1 : 0;
+        }
+    }
+    alignas (32) float taps[2][n];
+    for (int lr = 0; lr < 2; ++lr)
+    {
+        const float* line = lr == 0 ? echoL.data() : echoR.data();
+        for (int j = 0; j < count; ++j)
+        {
+            const auto a = line[(size_t) first[lr][j]];
+            const auto b = line[(size_t) second[lr][j]];
+            const auto value = static_cast<float> (a + (b - a) * fraction[lr][j]);
+            taps[lr][j] = silent[lr][j] != 0 ? 0.0f : value;
+        }
     }
 
-    // The drift phases before each sample, then their sines.
-    double phase1[n + 1], phase2[n + 1], sine1[n], sine2[n];
-    phase1[0] = lfo1Phase;
-    phase2[0] = lfo2Phase;
+    // The recursions, run to the end of the stretch and then cut where a tap or low-pass first
+    // is not finite: that sample's state is not kept, and process() takes over from there and
+    // resets as it would have.
+    alignas (32) double amounts[n], sides[n], cycles[n], lowL[n], lowR[n];
+    {
+        auto lpL = lowpassL, lpR = lowpassR, a = amount, sd = side, cy = cycle;
+        for (int j = 0; j < count; ++j)
+        {
+            lowL[j] = lpL = lpL + (taps[0][j] - lpL) * lowpassCoeff;
+            lowR[j] = lpR = lpR + (taps[1][j] - lpR) * lowpassCoeff;
+            amounts[j] = a = std::min (1.0, a + fadeSteps[j]);
+            const auto sideTarget = cy < 1.0 ? 0.0 : 1.0;
+            sides[j] = sd = sd < sideTarget ? std::min (sideTarget, sd + sideSlew) : std::max (sideTarget, sd - sideSlew);
+            cy += cycleSteps[j];
+            cycles[j] = cy = cy >= 2.0 ? cy - 2.0 : cy;
+        }
+    }
+    int damaged = 0;
     for (int j = 0; j < count; ++j)
+        damaged |= (isFiniteMagnitude (taps[0][j]) & isFiniteMagnitude (lowL[j]) & isFiniteMagnitude (taps[1][j])
+                    & isFiniteMagnitude (lowR[j]))
+                       ? 0
+                       : 1;
+    int done = count;
+    if (damaged != 0)
     {
-        phase1[j + 1] = wrappedPhase (phase1[j] + lfo1Increment);
-        phase2[j + 1] = wrappedPhase (phase2[j] + lfo2Increment);
+        done = 0;
+        while (std::isfinite (taps[0][done]) && std::isfinite (lowL[done]) && std::isfinite (taps[1][done])
+               && std::isfinite (lowR[done]))
+            ++done;
+        phase1 = lfo1Phase;
+        phase2 = lfo2Phase;
+        for (int j = 0; j < done; ++j)
+        {
+            phase1 = wrappedPhase (phase1 + lfo1Increment);
+            phase2 = wrappedPhase (phase2 + lfo2Increment);
+        }
     }
-    std::copy (phase1, phase1 + count, sine1);
-    std::copy (phase2, phase2 + count, sine2);
-    vectormaths::sinOf (sine1, count, wideMaths);
-    vectormaths::sinOf (sine2, count, wideMaths);
-
-    // The taps, all behind the stretch's writes.
-    float tapL[n], tapR[n];
-    for (int j = 0; j < count; ++j)
+    if (done > 0)
     {
-        const auto depth = std::min (0.015 * len[j], widestDrift);
-        const int write = echoWrite + j < capacity ? echoWrite + j : echoWrite + j - capacity;
-        const int filled = std::min (echoFilled + j, capacity);
-        tapL[j] = stretchTap (echoL.data(), write, clampDelay (sine1[j] * depth + len[j]), filled);
-        tapR[j] = stretchTap (echoR.data(), write, clampDelay (sine2[j] * depth + len[j]), filled);
+        lowpassL = lowL[done - 1];
+        lowpassR = lowR[done - 1];
+        amount = amounts[done - 1];
+        side = sides[done - 1];
+        cycle = cycles[done - 1];
     }
+    lfo1Phase = phase1;
+    lfo2Phase = phase2;
 
-    // The recursions. A tap or low-pass that is not finite stops the stretch before that
-    // sample's state is kept; process() then takes over from there and resets as it would have.
-    double amounts[n], sides[n], lowL[n], lowR[n];
-    int done = 0;
-    for (; done < count; ++done)
+    alignas (32) double towards[2 * n]; // left, then right
     {
-        const auto nextLowpassL = lowpassL + (tapL[done] - lowpassL) * lowpassCoeff;
-        const auto nextLowpassR = lowpassR + (tapR[done] - lowpassR) * lowpassCoeff;
-        if (! std::isfinite (tapL[done]) || ! std::isfinite (nextLowpassL) || ! std::isfinite (tapR[done])
-            || ! std::isfinite (nextLowpassR))
-            break;
-        lowL[done] = lowpassL = nextLowpassL;
-        lowR[done] = lowpassR = nextLowpassR;
-        amounts[done] = amount = std::min (1.0, amount + fadeSteps[done]);
-        const auto sideTarget = cycle < 1.0 ? 0.0 : 1.0;
-        sides[done] = side = side < sideTarget ? std::min (sideTarget, side + sideSlew)
-                                               : std::max (sideTarget, side - sideSlew);
-        cycle += cycleSteps[done];
-        if (cycle >= 2.0)
-            cycle -= 2.0;
-    }
-    lfo1Phase = phase1[done];
-    lfo2Phase = phase2[done];
-
-    double towardsL[n], towardsR[n];
-    for (int j = 0; j < done; ++j)
-    {
-        const auto s = amounts[j] * amounts[j] * (3.0 - 2.0 * amounts[j]);
-        const auto g = 0.18 * s;
-        const auto xL = std::isfinite (inL[j]) ? static_cast<double> (inL[j]) : 0.0;
-        const auto xR = std::isfinite (inR[j]) ? static_cast<double> (inR[j]) : 0.0;
-        towardsL[j] = 2.0 * (0.8 * lowR[j] + (1.0 - 0.72 * sides[j]) * g * xL);
-        towardsR[j] = 2.0 * (0.8 * lowL[j] + (0.28 + 0.72 * sides[j]) * g * xR);
-        outL[j] = static_cast<float> (tapL[j] * 0.45 * s);
-        outR[j] = static_cast<float> (tapR[j] * 0.45 * s);
+        const float* __restrict xL = inL;
+        const float* __restrict xR = inR;
+        float* __restrict yL = outL;
+        float* __restrict yR = outR;
+        double* __restrict towardsL = towards;
+        double* __restrict towardsR = towards + done;
+        for (int j = 0; j < done; ++j)
+        {
+            const auto s = amounts[j] * amounts[j] * (3.0 - 2.0 * amounts[j]);
+            const auto g = 0.18 * s;
+            towardsL[j] = 2.0 * (0.8 * lowR[j] + (1.0 - 0.72 * sides[j]) * g * static_cast<double> (keepFinite (xL[j])));
+            towardsR[j] = 2.0 * (0.8 * lowL[j] + (0.28 + 0.72 * sides[j]) * g * static_cast<double> (keepFinite (xR[j])));
+            yL[j] = static_cast<float> (taps[0][j] * 0.45 * s);
+            yR[j] = static_cast<float> (taps[1][j] * 0.45 * s);
+        }
     }
 
-    vectormaths::tanhOf (towardsL, done, wideMaths);
-    vectormaths::tanhOf (towardsR, done, wideMaths);
+    vectormaths::tanhOf (towards, 2 * done, wideMaths);
     int write = echoWrite;
     for (int j = 0; j < done; ++j)
     {
-        echoL[(size_t) write] = static_cast<float> (0.5 * towardsL[j]);
-        echoR[(size_t) write] = static_cast<float> (0.5 * towardsR[j]);
+        echoL[(size_t) write] = static_cast<float> (0.5 * towards[j]);
+        echoR[(size_t) write] = static_cast<float> (0.5 * towards[done + j]);
         if (++write == capacity)
             write = 0;
     }

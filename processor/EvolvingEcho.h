@@ -50,7 +50,6 @@ public:
 
 private:
     static float readTap (const float* line, int write, double delay, int filled) noexcept;
-    static float stretchTap (const float* line, int write, double delay, int filled) noexcept;
     // processStretch's work up to where a tap or low-pass stops being finite; how far it got.
     template <bool wide>
     int stretch (const float* inL, const float* inR, const float* loopLength, int count, float* outL, float* outR,
