@@ -318,14 +318,29 @@ TOLVE_ALWAYS_INLINE void mix (const SettledConstants& s, SettledStretch& b, cons
     }
 }
 
+// raiseActivity for every sample, with log2 worked out only where the shift could raise the
+// maximum: a cutoff within `within` of the base cannot (the margin covers every rounding).
 template <int C>
 TOLVE_ALWAYS_INLINE void measureActivity (const SettledConstants& s, const SettledStretch& b, int count,
                                           float& activityMax) noexcept
 {
-    if (s.k.bypass < activityBypassLimit)
-        for (int j = 0; j < count; ++j)
-            for (int c = 0; c < C; ++c)
-                raiseActivity (activityMax, s.activityCeiling, b.mixed[j * C + c], b.cutoff[j], s.base);
+    if (s.k.bypass >= activityBypassLimit)
+        return;
+    const auto ratioBound = [&s] (float maximum) {
+        return std::exp2 (static_cast<double> (maximum) / (activityPerOctave * s.activityCeiling) * (1.0 - 0x1p-20));
+    };
+    auto within = ratioBound (activityMax);
+    for (int j = 0; j < count && activityMax < s.activityCeiling; ++j)
+    {
+        const auto ratio = static_cast<double> (b.cutoff[j] / s.base);
+        if (ratio < within && ratio > 1.0 / within)
+            continue;
+        const auto before = activityMax;
+        for (int c = 0; c < C; ++c)
+            raiseActivity (activityMax, s.activityCeiling, b.mixed[j * C + c], b.cutoff[j], s.base);
+        if (activityMax != before)
+            within = ratioBound (activityMax);
+    }
 }
 
 // The output filter, first without its non-finite checks: a stretch with a non-finite output or

@@ -103,15 +103,18 @@ template <class L> TOLVE_ALWAYS_INLINE typename L::Vec roundToWhole (typename L:
     return shifted - roundingShift;
 }
 
+// π/2 in three parts, the first two of 33 bits each, so that k times them is exact.
 constexpr double twoOverPi = 0.63661977236758134308;
-constexpr double halfPiHigh = 1.57079632673412561417;    // the first 33 bits of π/2: k × it is exact
-constexpr double halfPiLow = 6.07710050650619224932e-11; // π/2 - halfPiHigh
+constexpr double halfPiHigh = 1.57079632673412561417;
+constexpr double halfPiMiddle = 6.07710050630396597660e-11;
+constexpr double halfPiLow = 2.02226624879595063154e-21;
 
-// x less the nearest multiple k of π/2, and k; |x| < 2^19.
+// x less the nearest multiple k of π/2, and k; |x| < 2^19. Near a multiple, the first two steps
+// cancel exactly and the third keeps the remainder's own precision.
 template <class L> TOLVE_ALWAYS_INLINE typename L::Vec quarterTurnsOff (typename L::Vec x, typename L::Int& k) noexcept
 {
     const auto turns = roundToWhole<L> (x * twoOverPi, k);
-    return (x - turns * halfPiHigh) - turns * halfPiLow;
+    return ((x - turns * halfPiHigh) - turns * halfPiMiddle) - turns * halfPiLow;
 }
 
 template <class V> TOLVE_ALWAYS_INLINE V sinNearZero (V r) noexcept
@@ -352,7 +355,7 @@ constexpr std::uint64_t exp2Table[32] = {
 constexpr double exp2Shift = 0x1.8p+47; // adding it rounds to whole 32nds
 constexpr double exp2C0 = 0x1.c6af84b912394p-5, exp2C1 = 0x1.ebfce50fac4f3p-3, exp2C2 = 0x1.62e42ff0c52d6p-1;
 
-// exp2f for |x| < 128; beyond, infinity or 0.
+// exp2f; from 128 on infinity, down from -150 0.
 template <class L> TOLVE_ALWAYS_INLINE typename L::Vec floatExp2 (typename L::Vec x) noexcept
 {
     using D = typename L::Doubles;
@@ -374,7 +377,7 @@ template <class L> TOLVE_ALWAYS_INLINE typename L::Vec floatExp2 (typename L::Ve
     y = z * r2 + y;
     y = y * s;
 
-    const auto inRange = (bitsOf<L> (x) & 0x7fffffff) < 0x43000000;
+    const auto inRange = (x > -150.0f) & (x < 128.0f);
     const auto outside = x > 0.0f ? splat<L> (__builtin_inff()) : typename L::Vec {};
     return x != x ? x : inRange ? __builtin_convertvector(y, typename L::Vec) : outside;
 }

@@ -13,7 +13,7 @@ namespace tolve::vectormaths
 bool processorHasWideMaths() noexcept;
 
 // out[i] = f (x[i]) for i < n (out may be x); the double versions work in place. Domains: the
-// sines |x| < 2^19, tan |x| < 100, exp2 |x| < 128 (beyond, infinity or 0); tanh takes any value.
+// sines |x| < 2^19, tan |x| < 100; exp2 and tanh take any value.
 void sinOf (double* x, int n, bool wide) noexcept;
 void sinOf (const double* x, float* out, int n, bool wide) noexcept;
 void tanOf (const float* x, float* out, int n, bool wide) noexcept;
