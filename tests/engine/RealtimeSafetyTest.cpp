@@ -314,3 +314,52 @@ TEST (RealtimeSafety, NaNInputLeavesNoTrace)
     EXPECT_EQ (session (notANumber), clean);
     EXPECT_EQ (session (infinite), clean);
 }
+
+// Whole blocks of damaged input through the vector maths of the settled and echo stretches, in
+// both builds, with every parameter at either end of its range (the top end locks, saturates,
+// ring-modulates, runs the jitter echo and moves the filter): nothing allocates, nothing
+// non-finite comes out, and the detector and oscillator stay finite.
+TEST (RealtimeSafety, VectorisedPathsTakeBadInput)
+{
+    struct Input
+    {
+        const char* what;
+        float value; // alternating in sign from sample to sample
+    };
+    const Input inputs[] = {
+        { "denormal", 1.0e-40f }, { "NaN", notANumber }, { "infinite", infinite },
+        { "huge", 3.0e38f },      { "zero", 0.0f },
+    };
+    for (const bool wide : { true, false })
+        for (const float end : { -1.0e30f, 1.0e30f })
+            for (const auto& input : inputs)
+            {
+                Rig rig (2, 2);
+                rig->allowWideVectors (wide);
+                for (const auto* id : tolve::paramIds::all)
+                    setRaw (*rig, id, end);
+                setRaw (*rig, tolve::paramIds::bypass, 0.0f);
+                setRaw (*rig, tolve::paramIds::lock, 0.0f);
+                rig.prepare (48000.0);
+                juce::AudioBuffer<float> buffer (4, 512);
+                std::uint32_t state = 11u;
+                Counted counted;
+                for (int b = 0; b < 120; ++b)
+                {
+                    if (b == 20)
+                        setRaw (*rig, tolve::paramIds::lock, end);
+                    if (b >= 60 && b < 90)
+                        for (int c = 0; c < 4; ++c)
+                            for (int i = 0; i < 512; ++i)
+                                buffer.setSample (c, i, i % 2 == 0 ? input.value : -input.value);
+                    else
+                        fillNoise (buffer, state, false);
+                    processCounted (rig, buffer, counted);
+                }
+                const auto where = ::testing::Message() << input.what << (end > 0.0f ? ", top" : ", bottom")
+                                                        << " of every range" << (wide ? ", wide" : ", narrow");
+                EXPECT_EQ (counted.mallocs + counted.news, 0) << where;
+                EXPECT_EQ (counted.nonFinite, 0) << where;
+                EXPECT_TRUE (std::isfinite (rig.engine().envelope) && std::isfinite (rig.engine().ringPhase)) << where;
+            }
+}

@@ -23,3 +23,8 @@ add_test(NAME tolve_jalv_ui
     COMMAND ${TOLVE_DISPLAY_LAUNCHER} ${CMAKE_CURRENT_LIST_DIR}/jalv-ui.sh
             "$<GENEX_EVAL:$<TARGET_PROPERTY:Tolve_LV2,JUCE_PLUGIN_ARTEFACT_FILE>>" ${TOLVE_LV2_URI})
 set_tests_properties(tolve_jalv_ui PROPERTIES TIMEOUT 120 LABELS tolve_jalv_ui)
+
+# The built plug-ins need no library a user's machine lacks (checked with ldd).
+add_test(NAME tolve_bundle_libraries
+    COMMAND ${CMAKE_CURRENT_LIST_DIR}/bundle-libraries.sh $<TARGET_FILE:Tolve_VST3> $<TARGET_FILE:Tolve_LV2>)
+set_tests_properties(tolve_bundle_libraries PROPERTIES LABELS tolve_bundle_libraries)

@@ -1,7 +1,8 @@
 // Prints how many times faster than real time DelayProcessor runs at 48 kHz stereo with
-// 512-sample blocks: once with the default settings and once with everything active at once
-// (a saturated, ring-modulated, ducked loop with the jitter echo and a moving filter envelope).
-// Usage: tolve-engine-bench [runs [seconds [defaults|everything]]].
+// 512-sample blocks: with the default settings, with everything active at once (a saturated,
+// ring-modulated, ducked loop with the jitter echo and a moving filter envelope), and with
+// everything active on denormal input, which must cost no more than any other.
+// Usage: tolve-engine-bench [runs [seconds [defaults|everything|denormal]]].
 // Each scenario is timed several times; the best run and the spread are reported, since other
 // work on the machine can only slow a run down.
 #include "processor/PluginProcessor.h"
@@ -53,7 +54,8 @@ double threadSeconds()
 struct Scenario
 {
     const char* name;
-    bool everything;
+    const char* keyword;
+    bool everything, denormal;
 };
 
 double timeRun (const Scenario& s, double seconds)
@@ -114,6 +116,13 @@ double timeRun (const Scenario& s, double seconds)
         run (static_cast<int> (sampleRate / blockSize));
     }
 
+    // Denormal input from here on, in the lines' wake: magnitudes below the smallest normal
+    // float, the sign alternating.
+    if (s.denormal)
+        for (int c = 0; c < channels; ++c)
+            for (int i = 0; i < input.getNumSamples(); ++i)
+                input.setSample (c, i, (i % 2 == 0 ? 1.0f : -1.0f) * 1.0e-40f * static_cast<float> (1 + i % 7));
+
     // Thread CPU time, not wall time: other work on a shared machine then only slows a run down
     // through caches and clocks, not by taking the core away. The block copies are included.
     const int blocks = static_cast<int> (seconds * sampleRate / blockSize);
@@ -131,9 +140,14 @@ int main (int argc, char** argv)
     const double seconds = argc > 2 ? std::max (1.0, std::atof (argv[2])) : 60.0;
 
     const std::string only = argc > 3 ? argv[3] : "";
-    for (const auto& s : { Scenario { "defaults", false }, Scenario { "everything active", true } })
+    const Scenario scenarios[] = {
+        { "defaults", "defaults", false, false },
+        { "everything active", "everything", true, false },
+        { "denormal input", "denormal", true, true },
+    };
+    for (const auto& s : scenarios)
     {
-        if (! only.empty() && only != (s.everything ? "everything" : "defaults"))
+        if (! only.empty() && only != s.keyword)
             continue;
         std::vector<double> factors;
         for (int r = 0; r < repeats; ++r)
