@@ -4,9 +4,11 @@
 // are taken between figures of the same run. With `only` (part of a subject's name, e.g.
 // "defaults") it measures just the matching subjects, for profiling.
 //
-// One more subject is not a plug-in: the maths-library calls alone that the engine's per-sample
-// formulas make with everything active. No exact engine in that state can be faster than it.
+// Two more subjects are no plug-ins: the transcendental calls alone that the engine's formulas
+// make with everything active, once as the maths library's scalar calls (what the engine made
+// before its stretches batched them) and once as the engine's vector maths in its batches.
 #include "hosting/PluginLoader.h"
+#include "processor/VectorMaths.h"
 
 #include <juce_events/juce_events.h>
 
@@ -44,9 +46,15 @@ constexpr int blocksPerSlice = 8; // about 85 ms of audio between turns
 struct MathsCalls
 {
     double ringPhase = 0.0, echoPhase = 0.0;
+    bool vectorised = false;
 
     void process (juce::AudioBuffer<float>& block) noexcept
     {
+        if (vectorised)
+        {
+            processInBatches (block);
+            return;
+        }
         constexpr double twoPi = 6.283185307179586;
         auto* left = block.getWritePointer (0);
         auto* right = block.getWritePointer (1);
@@ -68,6 +76,55 @@ struct MathsCalls
             const auto g = std::tan (3.14159265f * cutoff / static_cast<float> (sampleRate));
             left[i] = satL * ring + static_cast<float> (echoL) * g;
             right[i] = satR * ring + static_cast<float> (echoR) * g;
+        }
+    }
+
+    // The same calls through the vector maths, 64 samples at a time as the engine's stretches
+    // make them.
+    void processInBatches (juce::AudioBuffer<float>& block) noexcept
+    {
+        namespace vm = tolve::vectormaths;
+        constexpr double twoPi = 6.283185307179586;
+        constexpr int stretch = 64;
+        static const bool wide = vm::processorHasWideMaths();
+        auto* left = block.getWritePointer (0);
+        auto* right = block.getWritePointer (1);
+        for (int n0 = 0; n0 < block.getNumSamples(); n0 += stretch)
+        {
+            const int count = std::min (stretch, block.getNumSamples() - n0);
+            double phases[stretch], drift[2 * stretch], echo[2 * stretch];
+            float ring[stretch], driven[2 * stretch], saturated[2 * stretch], shift[stretch], angle[stretch];
+            for (int j = 0; j < count; ++j)
+            {
+                const auto l = left[n0 + j], r = right[n0 + j];
+                phases[j] = ringPhase;
+                ringPhase += twoPi * 220.0 / sampleRate;
+                if (ringPhase > twoPi)
+                    ringPhase -= twoPi;
+                driven[j] = 6.4f * l;
+                driven[count + j] = 6.4f * r;
+                drift[j] = echoPhase;
+                drift[count + j] = echoPhase + 1.3;
+                echoPhase += 0.45867252742410974 / sampleRate;
+                echo[j] = 2.0 * 0.8 * static_cast<double> (r);
+                echo[count + j] = 2.0 * 0.8 * static_cast<double> (l);
+                shift[j] = 2.0f * std::min (1.0f, 3.0f * std::abs (l));
+            }
+            vm::sinOf (phases, ring, count, wide);
+            vm::tanhOf (driven, saturated, 2 * count, wide);
+            vm::sinOf (drift, 2 * count, wide);
+            for (int j = 0; j < 2 * count; ++j)
+                echo[j] += 2.0 * 0.18 * drift[j];
+            vm::tanhOf (echo, 2 * count, wide);
+            vm::exp2Of (shift, shift, count, wide);
+            for (int j = 0; j < count; ++j)
+                angle[j] = 3.14159265f * 1500.0f * shift[j] / static_cast<float> (sampleRate);
+            vm::tanOf (angle, angle, count, wide);
+            for (int j = 0; j < count; ++j)
+            {
+                left[n0 + j] = saturated[j] / 6.4f * ring[j] + static_cast<float> (echo[j]) * angle[j];
+                right[n0 + j] = saturated[count + j] / 6.4f * ring[j] + static_cast<float> (echo[count + j]) * angle[j];
+            }
         }
     }
 };
@@ -184,6 +241,7 @@ int main (int argc, char** argv)
         { "LSP Art Delay Stereo", "http://lsp-plug.in/plugins/lv2/art_delay_stereo", nothing, {}, {}, {}, {} });
     subjects.push_back ({ "ZamDelay", "urn:zamaudio:ZamDelay", nothing, {}, {}, {}, {} });
     subjects.push_back ({ "maths calls alone, everything", {}, nothing, {}, {}, {}, {} });
+    subjects.push_back ({ "vector maths alone, everything", {}, nothing, {}, { 0.0, 0.0, true }, {}, {} });
 
     if (argc > 3)
     {
@@ -244,7 +302,7 @@ int main (int argc, char** argv)
                      *worst, *best, 100.0 * (*best / *worst - 1.0));
     }
 
-    if (subjects.size() != 6)
+    if (subjects.size() != 7)
         return 0;
     std::printf ("\nratios, above 1 where Tolve is faster   median  best   rounds\n");
     printRatio ("Tolve defaults / Calf Vintage Delay", subjects[0], subjects[2]);
@@ -252,6 +310,7 @@ int main (int argc, char** argv)
     printRatio ("Tolve defaults / ZamDelay", subjects[0], subjects[4]);
     printRatio ("Tolve everything / Calf Vintage Delay", subjects[1], subjects[2]);
     printRatio ("maths calls alone / Calf Vintage Delay", subjects[5], subjects[2]);
-    printRatio ("Tolve everything / maths calls alone", subjects[1], subjects[5]);
+    printRatio ("vector maths alone / Calf Vintage Delay", subjects[6], subjects[2]);
+    printRatio ("Tolve everything / vector maths alone", subjects[1], subjects[6]);
     return 0;
 }

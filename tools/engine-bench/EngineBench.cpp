@@ -5,6 +5,8 @@
 // Usage: tolve-engine-bench [runs [seconds [defaults|everything|denormal]]].
 // Each scenario is timed several times; the best run and the spread are reported, since other
 // work on the machine can only slow a run down.
+#include "Floors.h"
+
 #include "processor/PluginProcessor.h"
 
 #include <algorithm>
@@ -15,6 +17,7 @@
 #include <ctime>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -155,6 +158,24 @@ int main (int argc, char** argv)
         std::sort (factors.begin(), factors.end());
         std::printf ("%-18s best %7.0fx real time, median %7.0fx, worst %7.0fx (%d runs of %.0f s)\n", s.name,
                      factors.back(), factors[factors.size() / 2], factors.front(), repeats, seconds);
+        if (s.denormal)
+            continue;
+        using enginebench::Floor;
+        const std::pair<Floor, const char*> floors[] = {
+            { Floor::defaultsRecursions, "the recursions" },
+            { Floor::everythingRecursions, "the recursions" },
+            { Floor::everythingMaths, "the vector maths" },
+            { Floor::everythingBoth, "both" },
+        };
+        for (const auto& [floor, what] : floors)
+        {
+            if ((floor == Floor::defaultsRecursions) == s.everything)
+                continue;
+            double best = 0.0;
+            for (int r = 0; r < repeats; ++r)
+                best = std::max (best, enginebench::floorFactor (floor, seconds));
+            std::printf ("%-18s best %7.0fx real time for %s alone\n", "", best, what);
+        }
     }
     return 0;
 }
