@@ -6,9 +6,17 @@
 // does: fdlibm's tanhf, expm1f and kernel tangent (float arithmetic throughout, never fused, as
 // glibc builds them) with glibc's reduction of the tangent's argument, and the table-driven exp2f
 // of Arm's optimized routines, whose multiply-adds are fused in the AVX2 build just as in glibc's
-// own build for processors with FMA. The double functions (the sines and the echo's tanh) are
+// own build for processors with FMA. (Correctly rounded kernels were tried first: they differed
+// from the library wherever it is a unit or two off, for 5% of tanhf's arguments, and the
+// recirculating loop and the resonant filter made of those units several steps of a 24-bit
+// output.) The double functions (the sines and the echo's tanh) are
 // ours: fdlibm's sine and cosine polynomials after an exact quarter-turn reduction, and tanh
 // through a Taylor expm1, within a few units in the last place of a double.
+//
+// fdlibm's constants and algorithms carry their notice: Copyright (C) 1993 by Sun Microsystems,
+// Inc. All rights reserved. Developed at SunPro, a Sun Microsystems, Inc. business. Permission to
+// use, copy, modify, and distribute this software is freely granted, provided that this notice
+// is preserved. The exp2f table and cubic are Arm's (optimized-routines, MIT licence).
 #include "processor/VectorMaths.h"
 
 #include "processor/AlwaysInline.h"

@@ -24,6 +24,7 @@
 #include <deque>
 #include <functional>
 #include <limits>
+#include <string>
 
 using namespace enginetest;
 
@@ -183,8 +184,8 @@ struct Deviation
 
 // Runs the steps through the engine and the reference; returns the largest deviation, in
 // passes of `passLength` seconds when given (else one figure for the whole session).
-std::vector<double> runSession (const Case& k, const std::vector<Step>& steps, bool wideVectors, double tolerance,
-                                double passLength = 0.0)
+std::vector<double> runSession (const Case& k, const char* name, const std::vector<Step>& steps, bool wideVectors,
+                                double tolerance, double passLength = 0.0)
 {
     SCOPED_TRACE (wideVectors ? "wide vectors where the processor has them" : "narrow vectors");
     Rig rig (k.mainChannels, k.sidechainChannels, true);
@@ -269,7 +270,7 @@ std::vector<double> runSession (const Case& k, const std::vector<Step>& steps, b
             position += n;
         }
     }
-    ::testing::Test::RecordProperty (wideVectors ? "largestDeviationWide" : "largestDeviationNarrow",
+    ::testing::Test::RecordProperty (std::string (name) + (wideVectors ? "Wide" : "Narrow"),
                                      std::to_string (deviation.largest / oneStep) + " steps at sample "
                                          + std::to_string (deviation.largestAt));
     return largestPerPass;
@@ -280,8 +281,8 @@ void runSessions (const Case& k)
 {
     for (const bool wide : { true, false })
     {
-        runSession (k, everyFeature(), wide, oneStep);
-        runSession (k, noTranscendentals(), wide, exact);
+        runSession (k, "everyFeature", everyFeature(), wide, oneStep);
+        runSession (k, "noTranscendentals", noTranscendentals(), wide, exact);
     }
 }
 } // namespace
@@ -298,7 +299,8 @@ TEST (ReferenceEquivalence, LongLockedLoopDoesNotDrift)
 {
     for (const bool wide : { true, false })
     {
-        const auto passes = runSession ({ 2, 2, { 512 } }, longLockedLoop(), wide, oneStep, longLoopSeconds);
+        const auto passes = runSession ({ 2, 2, { 512 } }, "longLockedLoop", longLockedLoop(), wide, oneStep,
+                                        longLoopSeconds);
         ASSERT_GT (passes.size(), 200u);
         const auto largestOf = [&passes] (size_t from, size_t to) {
             return *std::max_element (passes.begin() + static_cast<long> (from), passes.begin() + static_cast<long> (to));
