@@ -1,4 +1,5 @@
 #include "processor/PluginProcessor.h"
+#include "editor/DelayEditor.h"
 #include "processor/HostState.h"
 
 #include <cmath>
@@ -108,7 +109,7 @@ void DelayProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juc
     bypassedByHost.store (false, std::memory_order_relaxed);
 }
 
-juce::AudioProcessorEditor* DelayProcessor::createEditor() { return new juce::GenericAudioProcessorEditor (*this); }
+juce::AudioProcessorEditor* DelayProcessor::createEditor() { return new DelayEditor (*this); }
 
 bool DelayProcessor::isBusesLayoutSupported (const BusesLayout& layout) const
 {
