@@ -2,7 +2,7 @@
 // does to its parameter and the undo history, the fades and what the lamps look like.
 
 #include "GestureRecorder.h"
-#include "OnScreen.h"
+#include "tests/support/BareXvfb.h"
 #include "controls/BypassChip.h"
 #include "controls/JitterToggle.h"
 #include "controls/LedPainters.h"
@@ -20,7 +20,7 @@ namespace
 {
 struct LampTogglesTest : ::testing::Test
 {
-    const bool windows = tolve::testing::prepareWindowManagerAtoms();
+    const bool windows = tolve::testing::prepareBareXvfb();
     juce::ScopedJuceInitialiser_GUI init;
 };
 
