@@ -101,8 +101,9 @@ void drawKnobShadows (juce::Graphics& g)
                                 juce::Rectangle<float> (size, size).withCentre (rTime.toFloat().getCentre()));
 }
 
-// Static layers, most recently used first. A few sizes are kept: reopening at a scale used before
-// costs nothing, and a window resized by hand does not pile up layers.
+// Static layers, most recently used first. Layers of up to 8 MB together are kept (the opening
+// size and the largest one fit): reopening at a scale used before costs nothing, and a window
+// resized by hand does not pile up layers.
 struct KeptLayer
 {
     float scale;
@@ -112,7 +113,7 @@ struct KeptLayer
 };
 std::mutex layerLock;
 std::list<KeptLayer> keptLayers;
-constexpr size_t layersKept = 3;
+constexpr size_t layerBytesKept = 8 << 20;
 constexpr int largestLayerPixels = 4096 * 4096;
 } // namespace
 
@@ -229,8 +230,12 @@ juce::Image StaticPanel::layer (float scale) const
     }
     const std::lock_guard<std::mutex> hold (layerLock);
     keptLayers.push_front ({ scale, logoKey, footerKey, image });
-    if (keptLayers.size() > layersKept)
-        keptLayers.pop_back();
+    size_t bytes = 0;
+    for (auto it = keptLayers.begin(); it != keptLayers.end();)
+    {
+        bytes += (size_t) it->image.getWidth() * (size_t) it->image.getHeight() * 4;
+        it = it == keptLayers.begin() || bytes <= layerBytesKept ? std::next (it) : keptLayers.erase (it);
+    }
     return image;
 }
 

@@ -33,8 +33,8 @@ struct StaticPanel
     void draw (juce::Graphics&) const;
 
     // The same, drawn once into an image `scale` device pixels per panel unit and kept for the
-    // life of the process (a few scales at a time). A panel too large to keep gets an invalid
-    // image: draw it directly then.
+    // life of the process (a few scales at a time, the latest always). A panel too large to keep
+    // gets an invalid image: draw it directly then.
     juce::Image layer (float scale) const;
 };
 

@@ -7,6 +7,17 @@
 
 namespace
 {
+// Every pixel as a block, to judge the small lettering and the logo's edges.
+juce::Image zoomed (const juce::Image& image, int factor)
+{
+    juce::Image out (juce::Image::ARGB, image.getWidth() * factor, image.getHeight() * factor, false,
+                     juce::SoftwareImageType());
+    juce::Graphics g (out);
+    g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
+    g.drawImageTransformed (image, juce::AffineTransform::scale ((float) factor));
+    return out;
+}
+
 const gallery::Page editor ("editor", [] {
     DelayProcessor processor;
     std::vector<gallery::Picture> pictures;
@@ -14,8 +25,10 @@ const gallery::Page editor ("editor", [] {
     {
         DelayEditor window (processor);
         window.setSize (width, height);
-        pictures.push_back ({ "editor-" + juce::String (width) + "x" + juce::String (height),
-                              gallery::snapshot (window, 1.0f, juce::Colours::black) });
+        const auto shot = gallery::snapshot (window, 1.0f, juce::Colours::black);
+        pictures.push_back ({ "editor-" + juce::String (width) + "x" + juce::String (height), shot });
+        if (width == 594)
+            pictures.push_back ({ "editor-594x548-header-4x", zoomed (shot.getClippedImage ({ 0, 0, 180, 60 }), 4) });
     }
     return pictures;
 });
