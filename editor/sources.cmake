@@ -1,1 +1,3 @@
 # Sources of this folder, added to the shared-code target.
+tolve_add_sources(Tolve
+    ${CMAKE_CURRENT_LIST_DIR}/displays/ScreenFrame.cpp)
