@@ -1,3 +1,4 @@
 # Sources of this folder, added to the shared-code target.
 tolve_add_sources(Tolve
+    ${CMAKE_CURRENT_LIST_DIR}/displays/DotMatrixText.cpp
     ${CMAKE_CURRENT_LIST_DIR}/displays/ScreenFrame.cpp)
