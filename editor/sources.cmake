@@ -1,4 +1,6 @@
 # Sources of this folder, added to the shared-code target.
 tolve_add_sources(Tolve
     ${CMAKE_CURRENT_LIST_DIR}/displays/DotMatrixText.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/displays/ScreenFrame.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/displays/MeterChannel.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/displays/ScreenFrame.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/displays/StereoMeter.cpp)
