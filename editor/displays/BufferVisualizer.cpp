@@ -104,7 +104,6 @@ BufferVisualizer::BufferVisualizer (DelayProcessor* p, tolve::LookAndFeel& lf)
     : processor (p), lookAndFeel (lf), vblank (this, [this] { refresh(); })
 {
     setInterceptsMouseClicks (false, false);
-    setOpaque (false);
 }
 
 void BufferVisualizer::show (const tolve::BufferFeed& next)
