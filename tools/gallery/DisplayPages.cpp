@@ -111,6 +111,24 @@ const gallery::Page screenPage ("screen", [] {
                                   gallery::snapshot (screen, scale, tolve::palette::panel) });
         }
     }
+
+    // In its place on the panel at the window's opening size (1.2x): the screen's origin then falls
+    // between device pixels, and its cached layers must still line up with the bars.
+    BufferVisualizer screen (lf);
+    screen.setSize (475, 110);
+    screen.show (liveFeed());
+    double now = 1000.0;
+    screen.clock = [&now] { return now += 100.0; };
+    juce::Image panel;
+    for (int frame = 0; frame < 5; ++frame)
+    {
+        panel = juce::Image (juce::Image::ARGB, 594, 200, true);
+        juce::Graphics g (panel);
+        g.fillAll (tolve::palette::panel);
+        g.addTransform (juce::AffineTransform::translation (10.0f, 48.0f).scaled (1.2f));
+        screen.paint (g);
+    }
+    pictures.push_back ({ "screen_live_in_panel_1.2x", panel });
     return pictures;
 });
 
