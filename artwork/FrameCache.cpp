@@ -57,6 +57,43 @@ juce::Image FrameCache::get (int index) const
     return image;
 }
 
+juce::Image FrameCache::find (int index) const
+{
+    if (index < 0 || (size_t) index >= slots.size())
+        return {};
+
+    const std::lock_guard<std::mutex> held (lock);
+    auto& slot = slots[(size_t) index];
+    if (slot.image.isValid())
+        slot.lastUse = ++useClock;
+    return slot.image;
+}
+
+FrameCache::Kept FrameCache::nearest (int index) const
+{
+    const auto count = (int) slots.size();
+    const std::lock_guard<std::mutex> held (lock);
+    if (kept == 0 || count == 0)
+        return {};
+
+    index = std::clamp (index, 0, count - 1);
+    for (int distance = 0; distance < count; ++distance)
+    {
+        for (const auto i : { index - distance, index + distance })
+        {
+            if (i < 0 || i >= count)
+                continue;
+            auto& slot = slots[(size_t) i];
+            if (slot.image.isValid())
+            {
+                slot.lastUse = ++useClock;
+                return { i, slot.image };
+            }
+        }
+    }
+    return {};
+}
+
 void FrameCache::dropLeastRecentlyUsed (size_t keep) const
 {
     Slot* oldest = nullptr;

@@ -27,6 +27,22 @@ public:
     // Frame `index` (0 <= index < frameCount), rendered now if it is not kept.
     juce::Image get (int index) const;
 
+    // Frame `index` if it is kept, else an invalid image. Never renders and never waits for a
+    // render, so the message thread can ask while a worker renders.
+    juce::Image find (int index) const;
+
+    struct Kept
+    {
+        int index = -1;
+        juce::Image image;
+    };
+
+    // The kept frame nearest to `index` (the lower one on a tie), or index -1 when none is kept.
+    // Like find, it never renders or waits.
+    Kept nearest (int index) const;
+
+    int frameCount() const { return (int) slots.size(); }
+
     int capacity() const { return maxKept; }
     int keptFrames() const;
     int renders() const;

@@ -27,6 +27,18 @@ GraphiteKnobLookAndFeel::GraphiteKnobLookAndFeel (juce::Colour accentToUse)
     graphite::panelShadow (false);
 }
 
+void GraphiteKnobLookAndFeel::setFrameWorker (tolve::artwork::FrameWorker* worker)
+{
+    picker.reset();
+    if (worker != nullptr)
+    {
+        picker = std::make_unique<tolve::artwork::FramePicker> (
+            *worker, std::shared_ptr<const tolve::artwork::FrameCache> (bank, &bank->cache()));
+        // Many knobs share the bank's kept frames, and a frame renders within a paint interval.
+        picker->ahead = 2;
+    }
+}
+
 float GraphiteKnobLookAndFeel::frameSideFor (int width, int height)
 {
     // 1.29 is the bank's extent, so the knob's base radius lands on R - 0.8 pixels.
@@ -34,7 +46,7 @@ float GraphiteKnobLookAndFeel::frameSideFor (int width, int height)
 }
 
 void GraphiteKnobLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos,
-                                                float startAngle, float endAngle, juce::Slider&)
+                                                float startAngle, float endAngle, juce::Slider& slider)
 {
     const auto box = knobBox (x, y, width, height);
     const auto angle = startAngle + sliderPos * (endAngle - startAngle);
@@ -44,9 +56,22 @@ void GraphiteKnobLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y,
         g.setOpacity (1.0f);
         g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
         const auto side = frameSideFor (width, height);
-        const auto frame = bank->frameForAngle ((double) angle);
-        g.drawImage (frame, juce::Rectangle<float> (side, side).withCentre (box.centre),
-                     juce::RectanglePlacement::stretchToFit, false);
+        juce::Image frame;
+        if (picker != nullptr)
+        {
+            const auto index = vuvazod::knob::frameIndexForAngle ((double) angle);
+            const auto pick = picker->pick (slider, index);
+            frame = pick.image;
+            lastFrameOffset = pick.index < 0 ? -1 : std::abs (pick.index - index);
+        }
+        else
+        {
+            frame = bank->frameForAngle ((double) angle);
+            lastFrameOffset = 0;
+        }
+        if (frame.isValid())
+            g.drawImage (frame, juce::Rectangle<float> (side, side).withCentre (box.centre),
+                         juce::RectanglePlacement::stretchToFit, false);
     }
 
     if (! (sliderPos > 1e-4f))

@@ -28,6 +28,8 @@ public:
     juce::Image frameForAngle (double angle) const { return frame (frameIndexForAngle (angle)); }
 
     int frameSize() const { return size; }
+    // The kept frames, for callers that must not wait for a render (see FrameWorker).
+    const tolve::artwork::FrameCache& cache() const { return frames; }
     // Frames rendered so far, counting each render again after its frame was dropped.
     int renderedFrames() const { return frames.renders(); }
     int keptFrames() const { return frames.keptFrames(); }

@@ -27,6 +27,8 @@ public:
     juce::Image frameForAngle (double angle) const;
 
     int frameSize() const { return size; }
+    // The kept frames, for callers that must not wait for a render (see FrameWorker).
+    const tolve::artwork::FrameCache& cache() const { return frames; }
     int renderedFrames() const { return frames.renders(); }
     int keptFrames() const { return frames.keptFrames(); }
     int frameCapacity() const { return frames.capacity(); }

@@ -1,6 +1,8 @@
 # Sources of this folder, added to the shared-code target.
 tolve_add_sources(Tolve
     ${CMAKE_CURRENT_LIST_DIR}/FrameCache.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FramePicker.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FrameWorker.cpp
     ${CMAKE_CURRENT_LIST_DIR}/GradualPanelSwell.cpp
     ${CMAKE_CURRENT_LIST_DIR}/GraphiteArtwork.cpp
     ${CMAKE_CURRENT_LIST_DIR}/GraphiteKnobLookAndFeel.cpp

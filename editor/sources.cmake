@@ -4,6 +4,7 @@ tolve_add_sources(Tolve
     ${CMAKE_CURRENT_LIST_DIR}/displays/BufferVisualizer.cpp
     ${CMAKE_CURRENT_LIST_DIR}/displays/CachedLayer.cpp
     ${CMAKE_CURRENT_LIST_DIR}/displays/DotMatrixText.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/displays/FilterCurve.cpp
     ${CMAKE_CURRENT_LIST_DIR}/displays/MeterChannel.cpp
     ${CMAKE_CURRENT_LIST_DIR}/displays/ScreenFrame.cpp
     ${CMAKE_CURRENT_LIST_DIR}/displays/StereoMeter.cpp)

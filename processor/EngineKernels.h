@@ -4,6 +4,7 @@
 // (SettledRuns.cpp, PlainRuns.cpp) share: line taps, the output filter, the ramp values of a
 // sample, and the block's setup and running state. Internal to the engine.
 
+#include "processor/FilterMaths.h"
 #include "processor/PluginProcessor.h"
 
 #include <algorithm>
@@ -30,7 +31,6 @@
 namespace tolve::engine
 {
 inline constexpr double twoPi = 6.283185307179586;
-inline constexpr float pi = 3.14159265358979323846f;
 
 inline bool finite (float v) noexcept { return std::isfinite (v); }
 
@@ -75,13 +75,13 @@ struct FilterCoefficients
         if (resonance != res)
         {
             res = resonance;
-            k = 1.0f / (0.707f + 9.3f * resonance * resonance);
+            k = filter::damping (resonance);
             fc = -1.0f; // a1 depends on k
         }
         if (cutoff != fc)
         {
             fc = cutoff;
-            const auto g = std::tan (pi * cutoff / sampleRate);
+            const auto g = filter::prewarpedGain (cutoff, sampleRate);
             a1 = 1.0f / (1.0f + g * (g + k));
             a2 = g * a1;
             a3 = g * a2;
@@ -97,9 +97,7 @@ struct FilterCoefficients
         const auto low = ic2 + a2 * ic1 + a3 * diff;
         ic1 = 2.0f * band - ic1;
         ic2 = 2.0f * low - ic2;
-        const auto notch = y - k * band;
-        const auto high = notch - low;
-        const auto out = (hp * high + lp * low + notchWeight * notch) * gain;
+        const auto out = filter::mix (filter::outputs (y, band, low, k), hp, lp, notchWeight) * gain;
         if (! finite (out) || ! finite (ic1) || ! finite (ic2))
             ic1 = ic2 = 0.0f;
         return out;
@@ -301,7 +299,7 @@ struct RunLimits
 
     RunLimits (int bufferLength, double sampleRateHz) noexcept
         : length (bufferLength), rate (sampleRateHz), sampleRate (static_cast<float> (sampleRateHz)),
-          nyquistLimit (0.49f * sampleRate), envelopeCeiling (std::min (nyquistLimit, 20000.0f)),
+          nyquistLimit (filter::highestCutoff (sampleRate)), envelopeCeiling (std::min (nyquistLimit, 20000.0f)),
           longestLoop (static_cast<float> (bufferLength - 2))
     {
     }

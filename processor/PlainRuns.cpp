@@ -140,7 +140,7 @@ TOLVE_ALWAYS_INLINE void DelayProcessor::processPlainStretches (float* const* io
     const int length = bufferLength;
     const double rate = currentSampleRate;
     const auto sampleRate = static_cast<float> (rate);
-    const auto base = std::min (0.49f * sampleRate, k.filterHz);
+    const auto base = std::min (tolve::filter::highestCutoff (sampleRate), k.filterHz);
     FilterCoefficients coeffs;
     coeffs.update (base, k.filterRes, sampleRate);
     const auto ringStep = twoPi * k.ringHz / rate;
@@ -253,9 +253,8 @@ TOLVE_ALWAYS_INLINE void DelayProcessor::processPlainStretches (float* const* io
         int damaged = 0;
         for (int i = 0; i < count * C; ++i)
         {
-            const auto notch = mixed[i] - coeffs.k * band[i];
-            const auto high = notch - low[i];
-            const auto out = (k.hp * high + k.lp * low[i] + k.notch * notch) * k.outGain;
+            const auto outputs = tolve::filter::outputs (mixed[i], band[i], low[i], coeffs.k);
+            const auto out = tolve::filter::mix (outputs, k.hp, k.lp, k.notch) * k.outGain;
             const bool fine = std::abs (out) <= largest;
             filtered[i] = fine ? out : 0.0f;
             damaged |= fine ? 0 : 1;

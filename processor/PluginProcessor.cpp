@@ -91,6 +91,12 @@ const juce::String DelayProcessor::getProgramName (int) { return {}; }
 void DelayProcessor::changeProgramName (int, const juce::String&) {}
 void DelayProcessor::releaseResources() {}
 
+void DelayProcessor::reset()
+{
+    if (bufferLength > 1)
+        prepareToPlay (currentSampleRate, getBlockSize());
+}
+
 juce::AudioProcessorParameter* DelayProcessor::getBypassParameter() const
 {
     // The LV2 wrapper writes the host's enable port into the bypass parameter in every block, which

@@ -21,6 +21,9 @@ public:
     const juce::String getName() const override;
     void prepareToPlay (double sampleRate, int samplesPerBlock) override;
     void releaseResources() override;
+    // A host's reset (VST3's setProcessing (false), our LV2 activate): prepareToPlay at the
+    // present rate, so echoes stop while a locked loop keeps playing. Nothing before a prepare.
+    void reset() override;
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using juce::AudioProcessor::processBlock;
     // A host's bypass where it is not "Bypass" (LV2): the same crossfade as the parameter.

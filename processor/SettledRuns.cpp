@@ -260,9 +260,8 @@ void DelayProcessor::processSettled (float* const* io, int from, int to, BlockSe
             for (int c = 0; c < C; ++c)
             {
                 const int i = j * C + c;
-                const auto notch = mixed[i] - filterAt[j].k * band[i];
-                const auto high = notch - low[i];
-                const auto out = (k.hp * high + k.lp * low[i] + k.notch * notch) * k.outGain;
+                const auto outputs = tolve::filter::outputs (mixed[i], band[i], low[i], filterAt[j].k);
+                const auto out = tolve::filter::mix (outputs, k.hp, k.lp, k.notch) * k.outGain;
                 damaged |= finite (out) ? 0 : 1;
                 const auto x = io[c][n0 + j];
                 const auto z = bypassNow == 1.0f ? x : out + (x - out) * bypassNow;

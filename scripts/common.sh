@@ -12,7 +12,7 @@ apt_packages=(
     juce-modules-source
     libasound2-dev libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev
     libxcomposite-dev libfreetype-dev libfontconfig1-dev libpng-dev libjpeg-dev zlib1g-dev
-    lv2-dev libgtest-dev googletest xvfb xauth
+    lv2-dev libgtest-dev googletest xvfb xauth x11-utils jalv jackd2
     clang libclang-rt-14-dev clang-format-14
     calf-plugins lsp-plugins-lv2 zam-plugins
 )
@@ -26,6 +26,8 @@ as_root() {
 install_packages() {
     say "Installing system packages: $*"
     as_root apt-get update -qq
+    # jackd2 would ask whether to allow real-time scheduling; the tests run it without.
+    echo "jackd2 jackd/tweak_rt_limits boolean false" | as_root debconf-set-selections
     DEBIAN_FRONTEND=noninteractive as_root apt-get install -y -qq --no-install-recommends "$@" >/dev/null
 }
 

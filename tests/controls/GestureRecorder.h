@@ -81,7 +81,7 @@ struct Pointer
 
     juce::MouseEvent event (juce::Point<float> at, bool dragged = false) const
     {
-        auto& source = juce::Desktop::getInstance().getMainMouseSource();
+        const auto source = juce::Desktop::getInstance().getMainMouseSource();
         return juce::MouseEvent (source, at, mods, juce::MouseInputSource::defaultPressure,
                                  juce::MouseInputSource::defaultOrientation, juce::MouseInputSource::defaultRotation,
                                  juce::MouseInputSource::defaultTiltX, juce::MouseInputSource::defaultTiltY, &target,

@@ -132,3 +132,52 @@ TEST (ProcessorShell, PrepareLockedAtTheSameRateKeepsTheLoopRunning)
     EXPECT_EQ (rig->lockAmount.getCurrentValue(), 1.0f);
     EXPECT_TRUE (std::equal (before.begin(), before.end(), rig->loopBuffer.getReadPointer (0)));
 }
+
+// A host's reset is a prepare at the rate in force: echoes and the filter's memory go, a locked
+// loop plays on from where it was, and a processor never prepared is left for its first prepare.
+TEST (ProcessorShell, HostResetActsAsAPrepareAtThePresentRate)
+{
+    for (const bool locked : { false, true })
+    {
+        SCOPED_TRACE (locked ? "locked" : "unlocked");
+        Rig rig;
+        rig.prepare (96000.0);
+        setRaw (*rig, tolve::paramIds::feedback, 0.7f);
+        auto io = channels (2, 24000);
+        for (auto& channel : io)
+            for (size_t i = 0; i < channel.size(); ++i)
+                channel[i] = 0.5f * std::sin (0.01f * static_cast<float> (i));
+        rig.run (io, 512);
+        setRaw (*rig, tolve::paramIds::lock, locked ? 1.0f : 0.0f);
+        rig.runConstant (60000);
+
+        const std::vector<float> before (rig->loopBuffer.getReadPointer (0),
+                                         rig->loopBuffer.getReadPointer (0) + rig->bufferLength);
+        const auto position = rig->writePosition;
+        rig->reset();
+
+        EXPECT_EQ (rig->bufferLength, 384002); // still 96 kHz
+        if (locked)
+        {
+            EXPECT_EQ (rig->writePosition, position);
+            EXPECT_TRUE (std::equal (before.begin(), before.end(), rig->loopBuffer.getReadPointer (0)));
+        }
+        const auto out = rig.runConstant (96000);
+        float peak = 0.0f;
+        for (const auto& channel : out)
+            for (auto v : channel)
+                peak = std::max (peak, std::abs (v));
+        if (locked)
+        {
+            EXPECT_GT (peak, 0.1f);
+        }
+        else
+        {
+            EXPECT_EQ (peak, 0.0f);
+        }
+    }
+
+    DelayProcessor fresh;
+    fresh.reset();
+    EXPECT_EQ (fresh.bufferLength, 1);
+}

@@ -229,6 +229,36 @@ TEST (RealtimeSafety, RepeatedPrepareAtChangingRatesWhileLocked)
                 ASSERT_TRUE (std::isfinite (line->getSample (c, i)));
 }
 
+// A host may reset from its audio thread (VST3's setProcessing, our LV2 activate), unlocked or
+// with a loop running.
+TEST (RealtimeSafety, HostResetAllocatesNothing)
+{
+    Rig rig (2, 0);
+    engageEverything (*rig);
+    setRaw (*rig, tolve::paramIds::scSource, 0.0f);
+    rig.prepare (44100.0);
+    juce::AudioBuffer<float> buffer (2, 2048);
+    std::uint32_t state = 5u;
+    Counted counted;
+    for (const float lock : { 0.0f, 1.0f, 1.0f, 0.0f })
+    {
+        setRaw (*rig, tolve::paramIds::lock, lock);
+        for (int b = 0; b < 20; ++b)
+        {
+            fillNoise (buffer, state, false);
+            processCounted (rig, buffer, counted);
+        }
+        mallocCalls = newCalls = 0;
+        counting = true;
+        rig->reset();
+        rig->reset();
+        counting = false;
+        EXPECT_EQ (mallocCalls + newCalls, 0) << "lock " << lock;
+    }
+    EXPECT_EQ (counted.mallocs + counted.news, 0);
+    EXPECT_EQ (counted.nonFinite, 0);
+}
+
 TEST (RealtimeSafety, BypassBecomesBitIdenticalToTheInput)
 {
     Rig rig;

@@ -25,6 +25,23 @@ inline std::unique_ptr<juce::AudioPluginInstance> load (Format format, double sa
     return instance;
 }
 
+// The same, created but never prepared (the framework's LV2 wrapper prepares as it instantiates).
+inline std::unique_ptr<juce::AudioPluginInstance> loadUnprepared (Format format)
+{
+    auto& scanner = tolve::hosting::formatFor (format, juce::File (TOLVE_LV2_BUNDLE).getParentDirectory());
+    juce::OwnedArray<juce::PluginDescription> types;
+    scanner.findAllTypesForFile (types, identifierFor (format));
+    if (types.isEmpty())
+    {
+        ADD_FAILURE() << "no plug-in in " << identifierFor (format);
+        return {};
+    }
+    juce::String error;
+    auto instance = scanner.createInstanceFromDescription (*types[0], 48000.0, 512, error);
+    EXPECT_NE (instance, nullptr) << error;
+    return instance;
+}
+
 // The hosted object of the parameter in row `index` of the table. VST3 lists parameters in the
 // plug-in's order; JUCE's LV2 host orders them its own way (the host's enable port first), so
 // there they are found by their URI.
