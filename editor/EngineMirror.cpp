@@ -1,8 +1,10 @@
 #include "editor/EngineMirror.h"
 
+#include "editor/PanelLayout.h"
 #include "editor/TolveContent.h"
 
 #include <cmath>
+#include <tuple>
 
 namespace tolve
 {
@@ -52,9 +54,10 @@ void TolveContent::refreshAdjustmentReadout()
     if (adjustedParameterId.isEmpty())
         return;
     const auto text = readoutText (processor, adjustedParameterId);
-    if (! text || *text == adjustmentText)
+    if (! text || *text == bufferDisplay.adjustmentText)
         return;
-    adjustmentText = *text;
+    bufferDisplay.adjustmentText = *text;
+    bufferDisplay.repaint();
 }
 
 void TolveContent::mouseEnter (const juce::MouseEvent& e)
@@ -115,5 +118,27 @@ void TolveContent::timerCallback()
     filterCurve.setResonance (processor.raw.filterRes->load());
     filterCurve.setType ((int) finiteOrZero (processor.raw.filterType->load()));
     filterCurve.setSampleRate (processor.uiSampleRate.load());
+
+    // Meters: the peaks since the last tick, taken so the audio thread starts afresh.
+    const auto meterTime = juce::Time::getMillisecondCounterHiRes();
+    auto seconds = (meterTime - lastMeterTime) / 1000.0;
+    if (! (seconds >= 0.0) || ! std::isfinite (seconds))
+        seconds = 0.0;
+    lastMeterTime = meterTime;
+    const float peaks[] { processor.inputPeaks[0].exchange (0.0f), processor.inputPeaks[1].exchange (0.0f),
+                          processor.outputPeaks[0].exchange (0.0f), processor.outputPeaks[1].exchange (0.0f) };
+    const auto shown = [] (const MeterChannel& m) { return std::tuple { m.level, m.peak, m.clipHold > 0.0f }; };
+    bool changed[2] {};
+    for (size_t i = 0; i < meters.size(); ++i)
+    {
+        const auto before = shown (meters[i]);
+        meters[i].update (peaks[i], std::min (seconds, 60.0));
+        changed[i / 2] = changed[i / 2] || shown (meters[i]) != before;
+    }
+    // Only the lights change; a silent meter repaints nothing.
+    if (changed[0])
+        repaint (layout::inputMeterLights);
+    if (changed[1])
+        repaint (layout::outputMeterLights);
 }
 } // namespace tolve

@@ -57,7 +57,14 @@ inline const juce::Point<float> resShift { 0.5f, 0.5f };
 inline const juce::Point<float> freqShift { 0.0f, 0.5f };
 inline const juce::Point<float> gainShift { 0.0f, 17.0f };
 
-// The two level meters, each a 16.8 x 59 box.
+// The two level meters, each a 16.8 x 59 box; its scale reaches 22 units out to one side and its
+// clip light 7.2 units above.
 inline const juce::Rectangle<float> rInputMeter { 344.0f, 361.0f, 16.8f, 59.0f };
 inline const juce::Rectangle<float> rOutputMeter { 455.0f, 361.0f, 16.8f, 59.0f };
+inline const juce::Rectangle<int> inputMeterReach { 343, 353, 42, 69 };
+inline const juce::Rectangle<int> outputMeterReach { 432, 353, 41, 69 };
+// What a meter's level changes: its case with the columns, peak marks and clip light. No control
+// lies over these, so a tick repaints the panel there and nothing else.
+inline const juce::Rectangle<int> inputMeterLights { 343, 356, 19, 66 };
+inline const juce::Rectangle<int> outputMeterLights { 454, 356, 19, 66 };
 } // namespace tolve::layout

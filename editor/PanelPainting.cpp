@@ -9,6 +9,7 @@
 #include "controls/TextMetrics.h"
 #include "editor/PanelLayout.h"
 #include "editor/TolveContent.h"
+#include "editor/displays/StereoMeter.h"
 
 #include <cmath>
 #include <list>
@@ -19,6 +20,7 @@ namespace tolve
 namespace
 {
 const juce::Colour lampAmber { 0xffffad36 };
+const juce::Colour meterBlue { 0xff42b9ff };
 
 // The frequency scale under the filter curve: ticks at 20 Hz ... 20 kHz and four engraved labels.
 void drawFrequencyScale (juce::Graphics& g, const juce::Font& mono)
@@ -287,5 +289,11 @@ void TolveContent::paint (juce::Graphics& g)
     {
         parts.draw (g);
     }
+
+    const juce::Font monoFont (lookAndFeel.monoRegular);
+    if (g.clipRegionIntersects (layout::inputMeterReach))
+        drawStereoMeter (g, layout::rInputMeter, true, monoFont, { meters[0], meters[1] }, meterBlue);
+    if (g.clipRegionIntersects (layout::outputMeterReach))
+        drawStereoMeter (g, layout::rOutputMeter, false, monoFont, { meters[2], meters[3] }, meterBlue);
 }
 } // namespace tolve

@@ -136,6 +136,7 @@ TolveContent::TolveContent (DelayProcessor& p)
     duckSourceSwitch->font = mono (14.0f);
     addAndMakeVisible (*duckSourceSwitch);
 
+    addAndMakeVisible (bufferDisplay);
     filterCurve.setInterceptsMouseClicks (false, false);
     addAndMakeVisible (filterCurve);
 
@@ -346,7 +347,7 @@ void TolveContent::resized()
         c.setBounds (bounds);
         c.setTransform (juce::AffineTransform::translation (shift.x, shift.y));
     };
-    place (filterCurve, rCurve); // the screen comes first once it is here
+    place (bufferDisplay, rViz);
     place (*timeKnob, rTime);
     place (*syncSwitch, rSync);
     place (feedbackKnob, rFeedback);
@@ -363,6 +364,7 @@ void TolveContent::resized()
     place (duckReleaseKnob, rDuckRel);
     place (muteSourceToggle, rMute, muteShift);
     place (*duckSourceSwitch, rDuckSrc);
+    place (filterCurve, rCurve);
     place (*filterTypeSwitch, rFilterType);
     place (filterEnvSlider, rFilterEnv, filterEnvShift);
     place (filterResKnob, rRes, resShift);

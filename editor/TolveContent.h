@@ -20,7 +20,9 @@
 #include "controls/TolveLookAndFeel.h"
 #include "controls/UserSlider.h"
 #include "editor/PanelArtwork.h"
+#include "editor/displays/BufferVisualizer.h"
 #include "editor/displays/FilterCurve.h"
+#include "editor/displays/MeterChannel.h"
 #include "processor/PluginProcessor.h"
 
 #include <memory>
@@ -95,9 +97,7 @@ public:
     TolveJitterToggle jitterToggle;
     std::unique_ptr<BypassChip> bypassChip;
     juce::OwnedArray<juce::Label> labels;
-
-    // The readout line the screen shows.
-    juce::String adjustmentText;
+    BufferVisualizer bufferDisplay { processor, lookAndFeel };
 
     // The static panel in device pixels and the pixel scale it was drawn for (PanelPainting.cpp).
     juce::Image panelCache;
@@ -115,6 +115,10 @@ public:
 
     std::vector<std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>> sliderAttachments;
     std::vector<std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment>> buttonAttachments;
+
+    // Meter ballistics: input left and right, output left and right (EngineMirror.cpp).
+    std::array<MeterChannel, 4> meters;
+    double lastMeterTime = juce::Time::getMillisecondCounterHiRes();
 
 private:
     juce::Font mono (float height) const;

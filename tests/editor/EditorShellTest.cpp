@@ -116,6 +116,7 @@ TEST_F (EditorShellTest, ControlsSitAtTheirRectanglesInTheirOrder)
         { "jitter", &c.jitterToggle, { 439, 185, 41, 37 }, {} },
         { "bypass", c.bypassChip.get(), { 446, 9, 39, 27 }, {} },
         { "duck source", c.duckSourceSwitch.get(), { 278, 304, 88, 22 }, {} },
+        { "screen", &c.bufferDisplay, { 10, 48, 475, 110 }, {} },
         { "curve", &c.filterCurve, { 18, 369, 111, 49 }, {} },
         { "filter type", c.filterTypeSwitch.get(), { 140, 368, 40, 65 }, {} },
         { "time", c.timeKnob.get(), { 20, 184, 124, 124 }, {} },
@@ -169,10 +170,13 @@ TEST_F (EditorShellTest, ControlsSitAtTheirRectanglesInTheirOrder)
         EXPECT_FALSE (self);
     }
 
-    // The curve and the captions never take the clicks meant for what lies under them.
-    bool self = true, inner = true;
-    c.filterCurve.getInterceptsMouseClicks (self, inner);
-    EXPECT_FALSE (self);
+    // Neither display takes clicks.
+    for (juce::Component* screen : { (juce::Component*) &c.filterCurve, (juce::Component*) &c.bufferDisplay })
+    {
+        bool self = true, inner = true;
+        screen->getInterceptsMouseClicks (self, inner);
+        EXPECT_FALSE (self);
+    }
 }
 
 // Each control follows its own parameter: a host's change shows on the control.

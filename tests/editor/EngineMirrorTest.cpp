@@ -92,15 +92,15 @@ TEST_F (EngineMirrorTest, ReadoutFollowsTheControlAndItsParameter)
 {
     DelayEditor editor (processor);
     auto& c = editor.content;
-    EXPECT_TRUE (c.adjustmentText.isEmpty());
+    EXPECT_TRUE (c.bufferDisplay.adjustmentText.isEmpty());
 
     c.selectReadout ("outGain");
-    EXPECT_EQ (c.adjustmentText, "0.0 dB");
+    EXPECT_EQ (c.bufferDisplay.adjustmentText, "0.0 dB");
     set ("outGain", 3.0f);
     c.timerCallback();
-    EXPECT_EQ (c.adjustmentText, "3.0 dB");
+    EXPECT_EQ (c.bufferDisplay.adjustmentText, "3.0 dB");
     c.selectReadout ("noSuchParameter");
-    EXPECT_EQ (c.adjustmentText, "3.0 dB");
+    EXPECT_EQ (c.bufferDisplay.adjustmentText, "3.0 dB");
 
     // The pointer entering a control, or anything inside it, selects the control's value; the
     // captions and the panel select nothing.
@@ -148,6 +148,31 @@ TEST_F (EngineMirrorTest, TickMirrorsLockAndPresetName)
     processor.parameters.setPresetName ("Dub Echo", nullptr);
     c.timerCallback();
     EXPECT_EQ (c.presetCombo.getText(), "Dub Echo");
+}
+
+// Each tick takes the peaks the engine left (so it starts afresh) into the meters' ballistics.
+TEST_F (EngineMirrorTest, TickTakesThePeaksIntoTheMeters)
+{
+    DelayEditor editor (processor);
+    auto& c = editor.content;
+    processor.inputPeaks[0] = 0.5f;
+    processor.inputPeaks[1] = std::numeric_limits<float>::infinity();
+    processor.outputPeaks[0] = 1.0f;
+    processor.outputPeaks[1] = -1.0f;
+    c.timerCallback();
+    EXPECT_EQ (processor.inputPeaks[0].load(), 0.0f);
+    EXPECT_EQ (processor.outputPeaks[0].load(), 0.0f);
+    EXPECT_EQ (c.meters[0].level, 0.5f);
+    EXPECT_EQ (c.meters[1].level, 0.0f); // not a level
+    EXPECT_EQ (c.meters[2].level, 1.0f);
+    EXPECT_GT (c.meters[2].clipHold, 0.0f);
+    EXPECT_EQ (c.meters[3].level, 0.0f);
+
+    // Silence lets them fall.
+    std::this_thread::sleep_for (std::chrono::milliseconds (50));
+    c.timerCallback();
+    EXPECT_LT (c.meters[0].level, 0.5f);
+    EXPECT_GT (c.meters[0].level, 0.0f);
 }
 
 // The envelope's glow rises quickly and falls slowly, and only while the engine runs; meanwhile the

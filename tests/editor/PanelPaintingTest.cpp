@@ -3,6 +3,7 @@
 
 #include "artwork/GraphiteArtwork.h"
 #include "editor/DelayEditor.h"
+#include "editor/PanelLayout.h"
 #include "editor/PanelPainting.h"
 
 #include <gtest/gtest.h>
@@ -31,12 +32,17 @@ tolve::StaticPanel partsOf (const tolve::TolveContent& c)
     return { c.panelTexture, c.panelSwell, c.panelSwellSize, c.logoInlay, c.footerMark, c.lookAndFeel.monoRegular };
 }
 
-int largestDifference (const juce::Image& a, const juce::Image& b)
+// Outside the meters, which the panel paints over its static part.
+int largestDifference (const juce::Image& a, const juce::Image& b, float scale)
 {
     int most = 0;
     for (int y = 0; y < a.getHeight(); ++y)
         for (int x = 0; x < a.getWidth(); ++x)
         {
+            const juce::Point<float> at (((float) x + 0.5f) / scale, ((float) y + 0.5f) / scale);
+            if (tolve::layout::inputMeterReach.toFloat().expanded (1.0f).contains (at)
+                || tolve::layout::outputMeterReach.toFloat().expanded (1.0f).contains (at))
+                continue;
             const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
             most = std::max ({ most, std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()),
                                std::abs (p.getBlue() - q.getBlue()), std::abs (p.getAlpha() - q.getAlpha()) });
@@ -58,7 +64,7 @@ TEST_F (PanelPaintingTest, KeptLayerIsThePanelPixelForPixel)
             g.addTransform (juce::AffineTransform::scale (scale));
             partsOf (c).draw (g);
         }
-        EXPECT_EQ (largestDifference (painted, direct), 0);
+        EXPECT_EQ (largestDifference (painted, direct, scale), 0);
         EXPECT_EQ (c.panelCacheScale, scale);
     }
 }
@@ -183,3 +189,30 @@ TEST_F (PanelPaintingTest, FirstPaintShowsEveryKnobsExactFrame)
     EXPECT_TRUE (c.timeKnobFrames.bank->cache().find (frame).isValid());
 }
 } // namespace
+
+// A tick repaints only the meters' lights: everything a meter's state changes lies inside them.
+TEST_F (PanelPaintingTest, MeterChangesStayInsideTheirRepaintedLights)
+{
+    DelayEditor editor (processor);
+    auto& c = editor.content;
+    constexpr float scale = 2.4f;
+    const auto quiet = panelAt (c, scale);
+    for (auto& meter : c.meters)
+        meter.update (1.0f, 0.0f); // full scale: every segment, the peak mark and the clip light
+    const auto loud = panelAt (c, scale);
+
+    int changed = 0;
+    for (int y = 0; y < quiet.getHeight(); ++y)
+        for (int x = 0; x < quiet.getWidth(); ++x)
+            if (quiet.getPixelAt (x, y) != loud.getPixelAt (x, y))
+            {
+                ++changed;
+                const juce::Point<float> p (((float) x + 0.5f) / scale, ((float) y + 0.5f) / scale);
+                EXPECT_TRUE (tolve::layout::inputMeterLights.toFloat().contains (p)
+                             || tolve::layout::outputMeterLights.toFloat().contains (p))
+                    << "changed at " << p.x << ", " << p.y;
+                if (HasFailure())
+                    return;
+            }
+    EXPECT_GT (changed, 1000);
+}
