@@ -14,6 +14,7 @@
 #include <cmath>
 #include <list>
 #include <mutex>
+#include <tuple>
 
 namespace tolve
 {
@@ -290,10 +291,19 @@ void TolveContent::paint (juce::Graphics& g)
         parts.draw (g);
     }
 
+    // Each meter within its own reach: a tick repaints its lights alone, and a clip of one rectangle
+    // costs far less to fill through than the window's list of dirty regions.
     const juce::Font monoFont (lookAndFeel.monoRegular);
-    if (g.clipRegionIntersects (layout::inputMeterReach))
-        drawStereoMeter (g, layout::rInputMeter, true, monoFont, { meters[0], meters[1] }, meterBlue);
-    if (g.clipRegionIntersects (layout::outputMeterReach))
-        drawStereoMeter (g, layout::rOutputMeter, false, monoFont, { meters[2], meters[3] }, meterBlue);
+    for (const auto& [reach, area, scaleOnRight, first] :
+         { std::tuple { layout::inputMeterReach, layout::rInputMeter, true, 0 },
+           std::tuple { layout::outputMeterReach, layout::rOutputMeter, false, 2 } })
+    {
+        if (! g.clipRegionIntersects (reach))
+            continue;
+        juce::Graphics::ScopedSaveState saved (g);
+        g.reduceClipRegion (reach);
+        drawStereoMeter (g, area, scaleOnRight, monoFont, { meters[(size_t) first], meters[(size_t) first + 1] },
+                         meterBlue);
+    }
 }
 } // namespace tolve
