@@ -20,18 +20,21 @@ namespace
 {
 juce::Image decode (const char* data, int size) { return juce::ImageFileFormat::loadFrom (data, (size_t) size); }
 
-std::shared_ptr<const product_logo::InlaidLogo> makeLogo (const juce::Image& texture,
-                                                          product_logo::PressedFinish finish, bool raisedAmber)
+juce::Image decodeGemSheet() { return decode (BinaryData::carved_gemstones_png, BinaryData::carved_gemstones_pngSize); }
+juce::Image decodeGem() { return decode (BinaryData::tolve_supplied_gem_png, BinaryData::tolve_supplied_gem_pngSize); }
+
+// The two gem pictures are only needed while a logo is made, which keeps its own copy: they are
+// decoded for that and dropped.
+std::shared_ptr<const product_logo::InlaidLogo> makeLogo (const juce::Image& texture, const juce::Image& gemSheet,
+                                                          const juce::Image& gem, product_logo::PressedFinish finish,
+                                                          bool raisedAmber)
 {
     const auto svg = juce::parseXML (
         juce::String::fromUTF8 (BinaryData::Logo_banner_svg, BinaryData::Logo_banner_svgSize));
     if (svg == nullptr)
         return {};
-    // Both pictures are decoded once here and dropped once the logo is made: it keeps only its own.
-    const auto gems = decode (BinaryData::carved_gemstones_png, BinaryData::carved_gemstones_pngSize);
-    const auto gem = decode (BinaryData::tolve_supplied_gem_png, BinaryData::tolve_supplied_gem_pngSize);
     return std::make_shared<const product_logo::InlaidLogo> (
-        *svg, gems, texture, PanelArtwork::textureArea(), layout::logoArea, 0.0f, 0, true, gem,
+        *svg, gemSheet, texture, PanelArtwork::textureArea(), layout::logoArea, 0.0f, 0, true, gem,
         juce::Rectangle<float> (34.97824f, 6.557507f, 21.392616f, 22.422955f), finish, raisedAmber);
 }
 
@@ -53,26 +56,24 @@ std::map<BrandKey, PanelArtwork::Brand>& brands()
 }
 } // namespace
 
-PanelArtwork::Brand PanelArtwork::makeBrand (const juce::Image& texture, product_logo::PressedFinish finish,
-                                             bool raisedAmber)
+const PanelArtwork::Brand& PanelArtwork::keepBrand (product_logo::PressedFinish finish, bool raisedAmber,
+                                                    const juce::Image& gemSheet, const juce::Image& gem) const
 {
-    Brand brand;
-    brand.logo = makeLogo (texture, finish, raisedAmber);
-    brand.footer.build (footerWordmark(), texture, textureArea(), finish, true);
-    return brand;
+    Brand made;
+    made.logo = makeLogo (texture, gemSheet, gem, finish, raisedAmber);
+    made.footer.build (footerWordmark(), texture, textureArea(), finish, true);
+    const std::lock_guard<std::mutex> hold (brandLock);
+    return brands().emplace (BrandKey { (int) finish, raisedAmber }, std::move (made)).first->second;
 }
 
 const PanelArtwork::Brand& PanelArtwork::brand (product_logo::PressedFinish finish, bool raisedAmber) const
 {
-    const BrandKey key { (int) finish, raisedAmber };
     {
         const std::lock_guard<std::mutex> hold (brandLock);
-        if (const auto found = brands().find (key); found != brands().end())
+        if (const auto found = brands().find ({ (int) finish, raisedAmber }); found != brands().end())
             return found->second;
     }
-    auto made = makeBrand (texture, finish, raisedAmber);
-    const std::lock_guard<std::mutex> hold (brandLock);
-    return brands().emplace (key, std::move (made)).first->second;
+    return keepBrand (finish, raisedAmber, decodeGemSheet(), decodeGem());
 }
 
 juce::Image PanelArtwork::trimmedLockFace (const juce::Image& photograph)
@@ -109,25 +110,35 @@ std::shared_future<const PanelArtwork*> PanelArtwork::prepare()
 
     work = std::async (std::launch::async, [] {
                static PanelArtwork art;
-               // The logo and the footer sample the texture: they wait for it, and it comes first.
-               std::promise<void> textureDecoded;
-               const auto textureReady = textureDecoded.get_future().share();
+               // The logo's chain is the longest that cannot be spread over the cores: its pictures
+               // come first, then the logo, while everything else fills the cores around it.
+               juce::Image gemSheet, gem;
+               std::promise<void> textureDecoded, gemSheetDecoded, gemDecoded;
+               std::shared_future<void> logoInputs[] { textureDecoded.get_future().share(),
+                                                       gemSheetDecoded.get_future().share(),
+                                                       gemDecoded.get_future().share() };
 
-               // Longest first after the texture, so that the last pieces to start are short.
                const std::vector<std::function<void()>> pieces {
                    [&] {
                        art.texture = decode (BinaryData::panel_charcoal_texture_png,
                                              BinaryData::panel_charcoal_texture_pngSize);
                        textureDecoded.set_value();
                    },
-                   [] { skin::graphite::panelShadow (false); },
-                   [] { skin::graphite::standard(); },
                    [&] {
-                       textureReady.wait();
-                       juce::ignoreUnused (art.brand (product_logo::PressedFinish::grained, true));
+                       gem = decodeGem();
+                       gemDecoded.set_value();
                    },
-                   [] { skin::graphite::main(); },
-                   [] { makeTimeTactileMaterial(); },
+                   [&] {
+                       gemSheet = decodeGemSheet();
+                       gemSheetDecoded.set_value();
+                   },
+                   [&] {
+                       for (const auto& input : logoInputs)
+                           input.wait();
+                       art.keepBrand (product_logo::PressedFinish::grained, true, gemSheet, gem);
+                       gemSheet = {};
+                       gem = {};
+                   },
                    [] {
                        // Halved once, it is still twice the stone's largest size on screen, and what
                        // the button does with it in every editor (an unlit copy, its own halvings)
@@ -136,6 +147,9 @@ std::shared_future<const PanelArtwork*> PanelArtwork::prepare()
                                                                                 BinaryData::lock_natural_amber_pngSize)),
                                                        1);
                    },
+                   [] { skin::graphite::panelShadow (false); },
+                   [] { skin::graphite::standard(); },
+                   [] { skin::graphite::main(); },
                    [] { makeSwitchCharcoalMaterial(); },
                    [] { makeVerticalSwitchMaterial(); },
                    [] { art.swell = skin::GradualPanelSwell::make (43.8f, 68.0f); },

@@ -44,6 +44,7 @@ public:
 
 private:
     PanelArtwork() = default;
-    static Brand makeBrand (const juce::Image& texture, product_logo::PressedFinish, bool raisedAmber);
+    const Brand& keepBrand (product_logo::PressedFinish, bool raisedAmber, const juce::Image& gemSheet,
+                            const juce::Image& gem) const;
 };
 } // namespace tolve
