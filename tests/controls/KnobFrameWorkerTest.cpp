@@ -207,10 +207,12 @@ TEST_F (PickerTest, NearestFrameUntilTheExactOneArrivesThenTheKnobIsTold)
         ++arrivals;
     };
 
+    bank.setGate (false); // holds the worker until the first pick has been looked at
     const auto first = picker.pick (knob, 7);
     EXPECT_FALSE (first.exact);
     EXPECT_EQ (first.index, 9);
     EXPECT_EQ (first.image.getPixelAt (0, 0).getRed(), 9); // the bank's own frame, as it is
+    bank.setGate (true);
 
     ASSERT_TRUE (worker.waitUntilIdle (5000));
     pumpUntil ([&] { return arrivals > 0; });
