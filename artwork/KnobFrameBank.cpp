@@ -25,8 +25,11 @@ bool turnsWithKnob (const Sample& sample, const Options& options)
     const auto pz = hit.p.z;
     switch (options.shape)
     {
-        case standard: return (pz > 0.92 && rho > 0.371 - slack) || (pz > 0.07 && pz < 0.139 && rho > 0.804 - slack);
-        case wide: return pz > 0.407 && rho > 0.59 - slack;
+        case standard:
+            return (pz > standardCapMark.above && rho > standardCapMark.from - slack)
+                   || (pz > standardSkirtMark.above && pz < standardSkirtMark.below
+                       && rho > standardSkirtMark.from - slack);
+        case wide: return pz > wideCapMark.above && rho > wideCapMark.from - slack;
         case sculpted: break;
     }
     return false;

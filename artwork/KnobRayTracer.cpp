@@ -513,7 +513,7 @@ Rgba markedTurned (const Sample& sample, double angle, double cosAngle, double s
 
     if (options.shape == standard)
     {
-        if (pz > 0.92 && v > 0.371 && v < 0.623)
+        if (pz > standardCapMark.above && v > standardCapMark.from && v < standardCapMark.to)
         {
             const auto halfWidth = 0.022 + 0.008 * clamp01 ((v - 0.39) / 0.18);
             const auto d = v < 0.398 ? std::hypot (v - 0.398, u) : std::abs (u);
@@ -524,10 +524,11 @@ Rgba markedTurned (const Sample& sample, double angle, double cosAngle, double s
             colour.blue = a * 0.02 + (1.0 - a) * clamp01 (colour.blue + e);
         }
 
-        if (pz > 0.07 && pz < 0.139 && v > 0.804 && v < 0.966)
+        if (pz > standardSkirtMark.above && pz < standardSkirtMark.below && v > standardSkirtMark.from
+            && v < standardSkirtMark.to)
         {
-            const auto a = clamp01 ((v - 0.804) / 0.01) * clamp01 ((0.031 - std::abs (u)) / 0.004)
-                           * clamp01 ((0.966 - v) / 0.009);
+            const auto a = clamp01 ((v - standardSkirtMark.from) / 0.01) * clamp01 ((0.031 - std::abs (u)) / 0.004)
+                           * clamp01 ((standardSkirtMark.to - v) / 0.009);
             const auto k = (0.4 + 0.6 * sample.visibility)
                            * (0.82 + 0.15 * clamp01 (dot (hit.n, keyLight (tilt < flatTilt))));
             colour.red = (1.0 - a) * colour.red + a * k * options.markRed;
@@ -537,11 +538,11 @@ Rgba markedTurned (const Sample& sample, double angle, double cosAngle, double s
     }
     else if (options.shape == wide)
     {
-        if (pz > 0.407 && v > 0.59 && v < 0.763)
+        if (pz > wideCapMark.above && v > wideCapMark.from && v < wideCapMark.to)
         {
             const auto e = 0.014 * std::exp (-square ((std::abs (u) - 0.016) / 0.003));
-            const auto a = clamp01 ((v - 0.59) / 0.01) * clamp01 ((0.014 - std::abs (u)) / 0.003)
-                           * clamp01 ((0.763 - v) / 0.008);
+            const auto a = clamp01 ((v - wideCapMark.from) / 0.01) * clamp01 ((0.014 - std::abs (u)) / 0.003)
+                           * clamp01 ((wideCapMark.to - v) / 0.008);
             colour.red = a * 0.94 * options.markRed + (1.0 - a) * clamp01 (colour.red - e);
             colour.green = a * 0.94 * options.markGreen + (1.0 - a) * clamp01 (colour.green - e);
             colour.blue = a * 0.94 * options.markBlue + (1.0 - a) * clamp01 (colour.blue - e);

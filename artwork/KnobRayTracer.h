@@ -77,6 +77,16 @@ enum class Tracing
     fast
 };
 
+// Where the indicator marks lie: above (and below) a height on the knob, between two distances
+// from its axis. The frame bank uses the same zones to tell which pixels turn with the knob.
+struct MarkZone
+{
+    double above, below, from, to;
+};
+inline constexpr MarkZone standardCapMark { 0.92, 2.0, 0.371, 0.623 };
+inline constexpr MarkZone standardSkirtMark { 0.07, 0.139, 0.804, 0.966 };
+inline constexpr MarkZone wideCapMark { 0.407, 2.0, 0.59, 0.763 };
+
 Hit intersect (Vec origin, Vec direction, const Options&);
 double lightVisibility (const Hit&, const Options&);
 Rgba shade (const Hit&, Vec view, const Options&, double visibility);

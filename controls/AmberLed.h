@@ -1,12 +1,14 @@
 #pragma once
 
+#include "controls/Palette.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 // The panel's amber light: a glowing dot and a glowing stroke, shared by the time knob, the
 // graphite knobs' value arcs and the lock controls.
 namespace tolve::amberLed
 {
-inline const juce::Colour halo { 0xffe9a13b };
+inline const juce::Colour halo = palette::amber; // defined after it wherever this header is seen
 inline const juce::Colour innerHalo { 0xffffb44e };
 inline const juce::Colour edge { 0xffffc977 };
 inline const juce::Colour core { 0xfffff8e9 };

@@ -19,14 +19,19 @@ juce::String fixed (float value, int decimals)
 float finiteOrZero (float v) { return std::isfinite (v) ? v : 0.0f; }
 } // namespace
 
+float rawValue (const DelayProcessor& processor, const char* id)
+{
+    return processor.parameters.getRawParameterValue (id)->load();
+}
+
 std::optional<juce::String> readoutText (const DelayProcessor& processor, const juce::String& id)
 {
     const auto& state = processor.parameters;
     if (id == "time")
     {
-        if (processor.raw.sync->load() > 0.5f)
+        if (rawValue (processor, "sync") > 0.5f)
             return state.getParameter ("division")->getCurrentValueAsText();
-        return fixed (processor.raw.delayMs->load(), 1) + " ms";
+        return fixed (rawValue (processor, "delayMs"), 1) + " ms";
     }
 
     const auto* raw = state.getRawParameterValue (id);
@@ -74,7 +79,7 @@ void TolveContent::timerCallback()
 {
     refreshAdjustmentReadout();
 
-    const auto locked = processor.raw.lock->load() > 0.5f;
+    const auto locked = rawValue (processor, "lock") > 0.5f;
     if (locked != lockTimeHandle->locked)
     {
         lockTimeHandle->locked = locked;
@@ -111,12 +116,12 @@ void TolveContent::timerCallback()
     }
 
     // The curve repaints itself only when what it shows changes.
-    auto cutoff = processor.raw.filterHz->load();
+    auto cutoff = rawValue (processor, "filterHz");
     if (running && envelopeDisplay > 0.002f)
         cutoff = processor.uiFilterCutoff.load();
     filterCurve.setCutoff (cutoff);
-    filterCurve.setResonance (processor.raw.filterRes->load());
-    filterCurve.setType ((int) finiteOrZero (processor.raw.filterType->load()));
+    filterCurve.setResonance (rawValue (processor, "filterRes"));
+    filterCurve.setType ((int) finiteOrZero (rawValue (processor, "filterType")));
     filterCurve.setSampleRate (processor.uiSampleRate.load());
 
     // Meters: the peaks since the last tick, taken so the audio thread starts afresh.

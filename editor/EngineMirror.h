@@ -11,4 +11,7 @@ namespace tolve
 // division, whichever the time knob edits; "lockTimeOffset" is the loop time the lock will use.
 // Nothing for an ID without a value.
 std::optional<juce::String> readoutText (const DelayProcessor&, const juce::String& id);
+
+// A parameter's present value in its own units, as the engine reads it (any thread).
+float rawValue (const DelayProcessor&, const char* id);
 } // namespace tolve

@@ -5,6 +5,7 @@
 #include "artwork/ParallelRows.h"
 #include "artwork/SwitchReflections.h"
 #include "controls/Palette.h"
+#include "editor/EngineMirror.h"
 #include "editor/PanelLayout.h"
 #include "editor/PanelPainting.h"
 #include "resources/SvgLoading.h"
@@ -111,7 +112,7 @@ TolveContent::TolveContent (DelayProcessor& p)
     lockTimeHandle = std::make_unique<TolveLockTimeHandle> (parameter ("lockTimeOffset"), processor.undoManager);
     lockTimeHandle->getProperties().set ("tolveScreenParameter", "lockTimeOffset");
     lockTimeHandle->onUserValueChange = [this] (float) { selectReadout ("lockTimeOffset"); };
-    lockTimeHandle->locked = processor.raw.lock->load() > 0.5f;
+    lockTimeHandle->locked = rawValue (processor, "lock") > 0.5f;
     lockTimeHandle->repaint();
     addAndMakeVisible (*lockTimeHandle);
 
@@ -303,7 +304,7 @@ void TolveContent::requestStartingFrames()
                             "filterHz", "filterRes", "outGain" })
         standardFrames.push_back (vuvazod::knob::frameIndexForAngle (
             rotary.startAngleRadians + parameter (id).getValue() * (rotary.endAngleRadians - rotary.startAngleRadians)));
-    const auto sync = processor.raw.sync->load() > 0.5f;
+    const auto sync = rawValue (processor, "sync") > 0.5f;
     const auto timeFrame = TimeKnobFrames::frameFor (
         DualModeKnob::pointerAngle (parameter (sync ? "division" : "delayMs").getValue()));
 

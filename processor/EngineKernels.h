@@ -1,27 +1,15 @@
 #pragma once
 
-// What the engine's per-sample path (ProcessBlock.cpp) and its two stretch paths
-// (SettledRuns.cpp, PlainRuns.cpp) share: line taps, the output filter, the ramp values of a
-// sample, and the block's setup and running state. Internal to the engine.
+// The engine's per-sample formulas, each written once and inlined into all three paths (the
+// per-sample chain in SampleRuns.cpp and the two stretch paths), so that they cannot drift apart:
+// the output must stay the same sample for sample whichever path a run takes.
 
 #include "processor/FilterMaths.h"
-#include "processor/PluginProcessor.h"
 
 #include <algorithm>
 #include <cmath>
-#if defined(__SSE2__)
- #include <emmintrin.h>
-#endif
 #include <limits>
 
-// Plain runs are compiled a second time for 256-bit vectors (AVX2, without FMA, so every
-// operation rounds as before) and chosen at run time.
-#if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
- #define TOLVE_WIDE_VECTORS 1
- #define TOLVE_WIDE_TARGET __attribute__ ((target ("avx2")))
-#else
- #define TOLVE_WIDE_VECTORS 0
-#endif
 #if defined(__GNUC__) || defined(__clang__)
  #define TOLVE_ALWAYS_INLINE __attribute__ ((always_inline)) inline
 #else
@@ -31,8 +19,203 @@
 namespace tolve::engine
 {
 inline constexpr double twoPi = 6.283185307179586;
+inline constexpr float halfPi = 1.5707963267948966f;
+inline constexpr float sqrtHalf = 0.70710677f; // the mono sum of ping-pong, -3 dB
+inline constexpr float sqrtTwo = 1.4142135f;
+
+inline constexpr float ringFloor = 0.15f; // the part of the loop the ring modulator always lets through
+inline constexpr float ringSwing = 0.85f;
+inline constexpr float lockTrimDepth = 0.29289323f; // 1 - 1/√2: loop and live line 3 dB down in sum
+inline constexpr float lowestCutoff = 20.0f;
+inline constexpr float highestEnvelopeCutoff = 20000.0f;
+inline constexpr float activityPerOctave = 8.0f; // an eighth of an octave counts as full activity
+inline constexpr float audibleLevel = 0.000001f; // quieter samples measure no activity
+inline constexpr float activityBypassLimit = 0.99f;
+
+// Whether a value may enter a line, a state or the output: NaN and infinity become 0. Written
+// as a magnitude test so that it vectorises.
+TOLVE_ALWAYS_INLINE bool isFiniteMagnitude (float v) noexcept
+{
+    return std::abs (v) <= std::numeric_limits<float>::max();
+}
+TOLVE_ALWAYS_INLINE float keepFinite (float v) noexcept { return isFiniteMagnitude (v) ? v : 0.0f; }
 
 inline bool finite (float v) noexcept { return std::isfinite (v); }
+
+//==============================================================================
+// Ramp targets.
+
+// The equal-power dry and wet gains of a mix.
+inline float dryGainFor (float mix) noexcept { return std::cos (mix * halfPi); }
+inline float wetGainFor (float mix) noexcept { return std::sin (mix * halfPi); }
+inline float gainFromDb (float db) noexcept { return std::pow (10.0f, db / 20.0f); }
+inline float switchValue (bool on) noexcept { return on ? 1.0f : 0.0f; }
+
+//==============================================================================
+// Detector and ring oscillator.
+
+TOLVE_ALWAYS_INLINE float duckEnvelopeOf (double envelope) noexcept
+{
+    return std::min (1.0f, static_cast<float> (3.0 * envelope));
+}
+
+TOLVE_ALWAYS_INLINE double ringPhaseStep (float ringHz, double rate) noexcept { return twoPi * ringHz / rate; }
+
+TOLVE_ALWAYS_INLINE void advancePhase (double& phase, double step) noexcept
+{
+    phase += step;
+    if (phase > twoPi)
+        phase -= twoPi;
+}
+
+// The loop length a locked sample plays, and the growth counter one sample on.
+TOLVE_ALWAYS_INLINE float growLoop (float& growth, float loopLength, float longestLoop) noexcept
+{
+    const auto effective = std::min (growth, loopLength);
+    growth = std::min (growth + 1.0f, longestLoop);
+    return effective;
+}
+
+//==============================================================================
+// Lines and ping-pong.
+
+// b's share of a crossfade from a to b.
+TOLVE_ALWAYS_INLINE float crossfade (float a, float b, float amount) noexcept { return a + (b - a) * amount; }
+
+// The loop ping-pongs only as much as it did when it was caught: locked, a loop caught without
+// ping-pong keeps its sides.
+TOLVE_ALWAYS_INLINE float loopPingPong (float pingPong, float lock, float keepWhenLocked) noexcept
+{
+    return pingPong * (1.0f - lock * keepWhenLocked);
+}
+
+// What enters the lines from the input: in ping-pong both sides' sum enters on the left only.
+TOLVE_ALWAYS_INLINE void pingPongFeed (float inL, float inR, float pingPong, float& feedL, float& feedR) noexcept
+{
+    const auto mono = (inL + inR) * sqrtHalf;
+    feedL = inL + (mono - inL) * pingPong;
+    feedR = inR * (1.0f - pingPong);
+}
+
+TOLVE_ALWAYS_INLINE float lineInput (float feed, float feedback, float tap) noexcept { return feed + feedback * tap; }
+
+//==============================================================================
+// Lock loop.
+
+// Locked, the loop recirculates everything and takes no new input.
+TOLVE_ALWAYS_INLINE float loopFeedbackFor (float feedback, float lock) noexcept
+{
+    return feedback + lock * (1.0f - feedback);
+}
+TOLVE_ALWAYS_INLINE float inputKeepFor (float lock) noexcept { return 1.0f - lock; }
+TOLVE_ALWAYS_INLINE float loopInput (float feed, float inputKeep, float recirculated) noexcept
+{
+    return feed * inputKeep + recirculated;
+}
+
+TOLVE_ALWAYS_INLINE float saturationDrive (float saturation) noexcept { return 1.0f + 9.0f * saturation; }
+
+// The soft clipper's blend, with tanh (drive × r) worked out by the caller: the stretches batch
+// their tanh calls.
+TOLVE_ALWAYS_INLINE float saturationBlend (float r, float tanhOfDriven, float drive, float amount) noexcept
+{
+    return r + (tanhOfDriven / drive - r) * amount;
+}
+TOLVE_ALWAYS_INLINE float saturate (float r, float drive, float amount) noexcept
+{
+    return saturationBlend (r, std::tanh (drive * r), drive, amount);
+}
+
+TOLVE_ALWAYS_INLINE float ringModulated (float tap, float sine, float depth) noexcept
+{
+    const auto m = tap * (ringFloor + ringSwing * sqrtTwo * sine);
+    return tap + (m - tap) * depth;
+}
+
+// The evolving echo on top of the loop's output; with one channel its sides are averaged.
+template <int C>
+TOLVE_ALWAYS_INLINE void addEcho (float& left, float& right, float echoL, float echoR, float lock) noexcept
+{
+    if constexpr (C == 2)
+    {
+        left += echoL * lock;
+        right += echoR * lock;
+    }
+    else
+    {
+        left += (echoL + echoR) * 0.5f * lock;
+    }
+}
+
+//==============================================================================
+// Wet mix, width and the dry sum.
+
+TOLVE_ALWAYS_INLINE float duckGainFor (float duckEnvelope, float duck, float lock) noexcept
+{
+    return 1.0f - duckEnvelope * duck * lock;
+}
+TOLVE_ALWAYS_INLINE float lockTrimFor (float lock) noexcept { return 1.0f - lockTrimDepth * lock; }
+
+// Unlocked (lock 0) this is the loop line's tap alone.
+TOLVE_ALWAYS_INLINE float lockedWet (float lockOut, float duckGain, float delayTap, float lock, float lockTrim) noexcept
+{
+    return (lockOut * duckGain + delayTap * lock) * lockTrim;
+}
+
+TOLVE_ALWAYS_INLINE void widen (float& left, float& right, float width) noexcept
+{
+    const auto mid = (left + right) * 0.5f;
+    const auto side = (left - right) * 0.5f * width;
+    left = mid + side;
+    right = mid - side;
+}
+
+TOLVE_ALWAYS_INLINE float drySum (float x, float sourceGain, float dry, float wet, float wetGain) noexcept
+{
+    return x * sourceGain * dry + wet * wetGain;
+}
+
+TOLVE_ALWAYS_INLINE float bypassBlend (float out, float x, float bypass) noexcept
+{
+    return bypass == 1.0f ? x : out + (x - out) * bypass;
+}
+
+//==============================================================================
+// Filter envelope.
+
+// The cutoff the envelope pushes to, remembered while neither the shift nor the base moves.
+struct EnvelopeShift
+{
+    float from = -1.0f, octaves = 0.0f, cutoff = 0.0f;
+
+    TOLVE_ALWAYS_INLINE float cutoffFor (float base, float duckEnvelope, float filterEnv, float ceiling) noexcept
+    {
+        if (duckEnvelope == 0.0f || filterEnv == 0.0f)
+            return base;
+        const auto shift = filterEnv * duckEnvelope;
+        if (shift != octaves || base != from)
+        {
+            octaves = shift;
+            from = base;
+            cutoff = std::max (lowestCutoff, std::min (base * std::exp2 (shift), ceiling));
+        }
+        return cutoff;
+    }
+};
+
+// How far the envelope moved the filter, for the display: raises `activityMax` for an audible
+// sample. log2 only runs when the maximum could still grow.
+TOLVE_ALWAYS_INLINE void raiseActivity (float& activityMax, float ceiling, float y, float cutoff, float base) noexcept
+{
+    if (activityMax < ceiling && std::abs (y) > audibleLevel && cutoff != base)
+    {
+        const auto e = std::log2 (cutoff / base);
+        activityMax = std::max (activityMax, ceiling * std::min (1.0f, activityPerOctave * std::abs (e)));
+    }
+}
+
+//==============================================================================
+// Line reads and the output filter.
 
 // Where a line is read at a fractional delay: the two neighbouring samples and the fraction.
 struct Tap
@@ -103,190 +286,7 @@ struct FilterCoefficients
         return out;
     }
 };
-// The value of every ramp at one sample.
-struct Controls
-{
-    float duck, srcGain, outGain, delay, loopLength, feedback, dry, wet, lock, sat, ringHz, ringOn, bypass;
-    float filterHz, filterEnv, filterRes, hp, lp, notch, pingPong, width;
-};
 
-inline Controls nextControls (DelayProcessor& p) noexcept
-{
-    Controls k;
-    k.duck = p.duckAmount.getNextValue();
-    k.srcGain = p.sourceGain.getNextValue();
-    k.outGain = p.outputGain.getNextValue();
-    k.delay = p.smoothedDelay.getNextValue();
-    k.loopLength = p.smoothedLoopLength.getNextValue();
-    k.feedback = p.smoothedFeedback.getNextValue();
-    k.dry = p.dryGain.getNextValue();
-    k.wet = p.wetGain.getNextValue();
-    k.lock = p.lockAmount.getNextValue();
-    k.sat = p.smoothedLockSat.getNextValue();
-    k.ringHz = p.smoothedRingHz.getNextValue();
-    k.ringOn = p.ringOn.getNextValue();
-    k.bypass = p.bypassAmount.getNextValue();
-    k.filterHz = p.smoothedFilterHz.getNextValue();
-    k.filterEnv = p.smoothedFilterEnv.getNextValue();
-    k.filterRes = p.smoothedFilterRes.getNextValue();
-    k.hp = p.hpWeight.getNextValue();
-    k.lp = p.lpWeight.getNextValue();
-    k.notch = p.notchWeight.getNextValue();
-    k.pingPong = p.pingPongAmount.getNextValue();
-    k.width = p.smoothedWidth.getNextValue();
-    return k;
-}
-
-// Once no ramp moves, every sample sees the targets.
-inline Controls settledControls (const DelayProcessor& p) noexcept
-{
-    return { p.duckAmount.getTargetValue(),
-             p.sourceGain.getTargetValue(),
-             p.outputGain.getTargetValue(),
-             p.smoothedDelay.getTargetValue(),
-             p.smoothedLoopLength.getTargetValue(),
-             p.smoothedFeedback.getTargetValue(),
-             p.dryGain.getTargetValue(),
-             p.wetGain.getTargetValue(),
-             p.lockAmount.getTargetValue(),
-             p.smoothedLockSat.getTargetValue(),
-             p.smoothedRingHz.getTargetValue(),
-             p.ringOn.getTargetValue(),
-             p.bypassAmount.getTargetValue(),
-             p.smoothedFilterHz.getTargetValue(),
-             p.smoothedFilterEnv.getTargetValue(),
-             p.smoothedFilterRes.getTargetValue(),
-             p.hpWeight.getTargetValue(),
-             p.lpWeight.getTargetValue(),
-             p.notchWeight.getTargetValue(),
-             p.pingPongAmount.getTargetValue(),
-             p.smoothedWidth.getTargetValue() };
-}
-// One sample of the output filter's states without the non-finite checks, keeping its band and
-// low outputs: the arithmetic of FilterCoefficients::process.
-TOLVE_ALWAYS_INLINE void uncheckedFilterStep (float y, float& ic1, float& ic2, float a1, float a2, float a3,
-                                              float& band, float& low) noexcept
-{
-    const auto diff = y - ic2;
-    const auto b = a1 * ic1 + a2 * diff;
-    const auto lo = ic2 + a2 * ic1 + a3 * diff;
-    ic1 = 2.0f * b - ic1;
-    ic2 = 2.0f * lo - ic2;
-    band = b;
-    low = lo;
-}
-
-#if defined(__SSE2__)
-// The same for both channels side by side in one register, lane for lane; y, band and low hold
-// the two channels' values of the sample.
-TOLVE_ALWAYS_INLINE void uncheckedFilterStep (const float* y, __m128& ic1, __m128& ic2, __m128 a1, __m128 a2, __m128 a3,
-                                              float* band, float* low) noexcept
-{
-    const auto in = _mm_loadl_pi (_mm_setzero_ps(), reinterpret_cast<const __m64*> (y));
-    const auto diff = _mm_sub_ps (in, ic2);
-    const auto b = _mm_add_ps (_mm_mul_ps (a1, ic1), _mm_mul_ps (a2, diff));
-    const auto lo = _mm_add_ps (_mm_add_ps (ic2, _mm_mul_ps (a2, ic1)), _mm_mul_ps (a3, diff));
-    ic1 = _mm_sub_ps (_mm_add_ps (b, b), ic1); // b + b is 2 b exactly
-    ic2 = _mm_sub_ps (_mm_add_ps (lo, lo), ic2);
-    _mm_storel_pi (reinterpret_cast<__m64*> (band), b);
-    _mm_storel_pi (reinterpret_cast<__m64*> (low), lo);
-}
-
-// The two channels' states out of their register.
-TOLVE_ALWAYS_INLINE void storeStates (__m128 ic1, __m128 ic2, float* ic1State, float* ic2State) noexcept
-{
-    alignas (16) float states[4];
-    _mm_store_ps (states, ic1);
-    std::copy (states, states + 2, ic1State);
-    _mm_store_ps (states, ic2);
-    std::copy (states, states + 2, ic2State);
-}
-#endif
-
-// After a stretch's unchecked filter run: whether it must run again with the checks, because an
-// output or a final state is not finite (a non-finite state never turns finite again); the
-// states it started from are then put back.
-template <int C>
-bool rewindIfDamaged (bool damagedOutput, float* ic1, float* ic2, const float* startIc1, const float* startIc2) noexcept
-{
-    bool damaged = damagedOutput;
-    for (int c = 0; c < C; ++c)
-        damaged = damaged || ! finite (ic1[c]) || ! finite (ic2[c]);
-    if (damaged)
-    {
-        std::copy (startIc1, startIc1 + C, ic1);
-        std::copy (startIc2, startIc2 + C, ic2);
-    }
-    return damaged;
-}
-
-// The output filter's states over a stretch with each sample's own coefficients, without the
-// non-finite checks, keeping each sample's band and low; channels interleaved.
-template <int C>
-void filterStretch (const float* mixed, float* band, float* low, int count, const FilterCoefficients* at,
-                    float* ic1State, float* ic2State) noexcept
-{
-#if defined(__SSE2__)
-    if constexpr (C == 2)
-    {
-        auto ic1 = _mm_setr_ps (ic1State[0], ic1State[1], 0.0f, 0.0f);
-        auto ic2 = _mm_setr_ps (ic2State[0], ic2State[1], 0.0f, 0.0f);
-        for (int j = 0; j < count; ++j)
-            uncheckedFilterStep (mixed + 2 * j, ic1, ic2, _mm_set1_ps (at[j].a1), _mm_set1_ps (at[j].a2),
-                                 _mm_set1_ps (at[j].a3), band + 2 * j, low + 2 * j);
-        storeStates (ic1, ic2, ic1State, ic2State);
-        return;
-    }
-#endif
-    for (int j = 0; j < count; ++j)
-        for (int c = 0; c < C; ++c)
-            uncheckedFilterStep (mixed[j * C + c], ic1State[c], ic2State[c], at[j].a1, at[j].a2, at[j].a3,
-                                 band[j * C + c], low[j * C + c]);
-}
-// Where a line is read over a stretch: for each sample the arithmetic of Tap, written branch-free
-// so that it vectorises. Usually the positions simply count up; then the reads are plain runs of
-// memory. Inlined everywhere, so that the wide vector paths compile it for their own width.
-template <int stretch> struct StretchTaps
-{
-    alignas (32) float fraction[stretch];
-    alignas (32) int first[stretch];
-    bool contiguous = false;
-
-    template <typename DelayAt>
-    TOLVE_ALWAYS_INLINE void locate (int write, int length, int count, DelayAt delayAt) noexcept
-    {
-        const auto lengthF = static_cast<float> (length);
-        for (int j = 0; j < count; ++j)
-        {
-            auto p = static_cast<float> (write + j) - delayAt (j);
-            p += p < 0.0f ? lengthF : 0.0f; // adding 0 changes no value
-            const auto i0 = static_cast<int> (p);
-            fraction[j] = p - static_cast<float> (i0);
-            first[j] = i0 - (i0 >= length ? length : 0);
-        }
-        int irregular = 0;
-        for (int j = 0; j < count; ++j)
-            irregular |= first[j] ^ (first[0] + j);
-        contiguous = irregular == 0 && first[0] + count < length;
-    }
-
-    TOLVE_ALWAYS_INLINE void read (const float* __restrict line, float* __restrict out, int count, int length) const noexcept
-    {
-        if (contiguous)
-        {
-            const float* __restrict a = line + first[0];
-            for (int j = 0; j < count; ++j)
-                out[j] = a[j] + (a[j + 1] - a[j]) * fraction[j];
-            return;
-        }
-        for (int j = 0; j < count; ++j)
-        {
-            const auto i0 = first[j];
-            const auto i1 = i0 + 1 == length ? 0 : i0 + 1;
-            out[j] = line[i0] + (line[i1] - line[i0]) * fraction[j];
-        }
-    }
-};
 // The rate-dependent limits every run of the chain works with.
 struct RunLimits
 {
@@ -299,64 +299,12 @@ struct RunLimits
 
     RunLimits (int bufferLength, double sampleRateHz) noexcept
         : length (bufferLength), rate (sampleRateHz), sampleRate (static_cast<float> (sampleRateHz)),
-          nyquistLimit (filter::highestCutoff (sampleRate)), envelopeCeiling (std::min (nyquistLimit, 20000.0f)),
+          nyquistLimit (filter::highestCutoff (sampleRate)),
+          envelopeCeiling (std::min (nyquistLimit, highestEnvelopeCutoff)),
           longestLoop (static_cast<float> (bufferLength - 2))
     {
     }
+
+    float baseCutoff (float filterHz) const noexcept { return std::min (nyquistLimit, filterHz); }
 };
 } // namespace tolve::engine
-
-struct DelayProcessor::BlockSetup
-{
-    const float* detectorL = nullptr; // null: the detector hears silence
-    const float* detectorR = nullptr;
-    bool sanitiseDetector = false; // the sidechain is not sanitised beforehand
-    double coefficients[2] {};     // release, attack
-
-    // The envelope follower after sample n of the detector source.
-    double follow (double env, int n) const noexcept
-    {
-        if (detectorL == nullptr)
-            return env * coefficients[0]; // silence: d = 0, which is never above the state
-        auto l = detectorL[n];
-        auto r = detectorR[n];
-        if (sanitiseDetector)
-        {
-            if (! tolve::engine::finite (l))
-                l = 0.0f;
-            if (! tolve::engine::finite (r))
-                r = 0.0f;
-        }
-        const auto d = static_cast<double> (0.5f * (std::abs (l) + std::abs (r)));
-        return d + (env - d) * coefficients[d > env ? 1 : 0]; // a lookup: on noise a branch often misses
-    }
-    bool locked = false, jitter = false, echoActive = false;
-    float lastCutoff = 20.0f; // in: the raw cutoff; out: the cutoff of the last sample
-    float activityMax = 0.0f;
-};
-
-// Engine state in locals for a run of samples, so that stores into the lines and the output
-// cannot force it back to memory on every sample.
-struct DelayProcessor::RunState
-{
-    double env, phase;
-    int write;
-    float growth;
-    float ic1[2], ic2[2];
-
-    explicit RunState (const DelayProcessor& p) noexcept
-        : env (p.envelope), phase (p.ringPhase), write (p.writePosition),
-          growth (p.lockGrowth), ic1 { p.filterIc1[0], p.filterIc1[1] }, ic2 { p.filterIc2[0], p.filterIc2[1] }
-    {
-    }
-
-    void storeInto (DelayProcessor& p) const noexcept
-    {
-        p.envelope = env;
-        p.ringPhase = phase;
-        p.writePosition = write;
-        p.lockGrowth = growth;
-        std::copy (ic1, ic1 + 2, p.filterIc1);
-        std::copy (ic2, ic2 + 2, p.filterIc2);
-    }
-};

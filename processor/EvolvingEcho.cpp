@@ -1,4 +1,5 @@
 #include "processor/EvolvingEcho.h"
+#include "processor/EngineKernels.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,7 +9,7 @@ namespace tolve
 {
 namespace
 {
-constexpr double twoPi = 6.283185307179586;
+using engine::twoPi;
 constexpr double lfo1Step = 0.45867252742410974;   // 2π × 0.073 Hz
 constexpr double lfo2Step = 0.5717698629533423;    // 2π × 0.091 Hz
 constexpr double lowpassOmega = 37699.11184307752; // 2π × 6 kHz

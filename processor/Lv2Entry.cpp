@@ -145,9 +145,7 @@ void activate (LV2_Handle instance)
     if (processor == nullptr)
         return;
     const auto* enabled = r->enabled.load();
-    processor->bypassedByHost.store (enabled != nullptr && ! (*enabled > 0.5f)); // the wrapper's test
-    processor->reset();
-    processor->bypassedByHost.store (false);
+    processor->resetBypassedByHost (enabled != nullptr && ! (*enabled > 0.5f)); // the wrapper's test
 }
 
 void deactivate (LV2_Handle instance)

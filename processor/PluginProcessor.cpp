@@ -1,14 +1,14 @@
+// The plug-in around the engine: buses, the host's answers, parameters as the engine reads them,
+// the block's way through (trim, meters, tempo, engine, UI feed), presets and host state.
 #include "processor/PluginProcessor.h"
 #include "editor/DelayEditor.h"
+#include "processor/BlockPeaks.h"
 #include "processor/HostState.h"
 
 #include <cmath>
-#include <vector>
 
 namespace
 {
-constexpr float halfPi = 1.5707963267948966f;
-
 std::atomic<float>* rawParameter (juce::AudioProcessorValueTreeState& state, const char* id)
 {
     auto* p = state.getRawParameterValue (id);
@@ -16,19 +16,6 @@ std::atomic<float>* rawParameter (juce::AudioProcessorValueTreeState& state, con
     return p;
 }
 
-int bufferLengthFor (double sampleRate) noexcept
-{
-    const auto wanted = std::ceil (4.0 * sampleRate) + 2.0;
-    return wanted >= DelayProcessor::maxBufferLength ? DelayProcessor::maxBufferLength : static_cast<int> (wanted);
-}
-
-int roundedClamped (double v, int hi) noexcept
-{
-    const auto r = std::round (v);
-    if (! (r >= 1.0))
-        return 1;
-    return r > hi ? hi : static_cast<int> (r);
-}
 } // namespace
 
 juce::AudioProcessor::BusesProperties DelayProcessor::busesProperties()
@@ -41,36 +28,33 @@ juce::AudioProcessor::BusesProperties DelayProcessor::busesProperties()
 }
 
 DelayProcessor::DelayProcessor()
-    : juce::AudioProcessor (busesProperties()), parameters (*this, &undoManager, "PARAMS", createParameterLayout()),
-      raw { rawParameter (parameters, tolve::paramIds::inGain),
-            rawParameter (parameters, tolve::paramIds::delayMs),
-            rawParameter (parameters, tolve::paramIds::feedback),
-            rawParameter (parameters, tolve::paramIds::mix),
-            rawParameter (parameters, tolve::paramIds::sync),
-            rawParameter (parameters, tolve::paramIds::division),
-            rawParameter (parameters, tolve::paramIds::lock),
-            rawParameter (parameters, tolve::paramIds::lockSat),
-            rawParameter (parameters, tolve::paramIds::lockRing),
-            rawParameter (parameters, tolve::paramIds::lockJitter),
-            rawParameter (parameters, tolve::paramIds::lockTimeOffset),
-            rawParameter (parameters, tolve::paramIds::pingPong),
-            rawParameter (parameters, tolve::paramIds::width),
-            rawParameter (parameters, tolve::paramIds::srcMute),
-            rawParameter (parameters, tolve::paramIds::outGain),
-            rawParameter (parameters, tolve::paramIds::scDuck),
-            rawParameter (parameters, tolve::paramIds::scAttack),
-            rawParameter (parameters, tolve::paramIds::scRelease),
-            rawParameter (parameters, tolve::paramIds::scSource),
-            rawParameter (parameters, tolve::paramIds::filterEnv),
-            rawParameter (parameters, tolve::paramIds::filterHz),
-            rawParameter (parameters, tolve::paramIds::filterRes),
-            rawParameter (parameters, tolve::paramIds::filterType),
-            rawParameter (parameters, tolve::paramIds::bypass) },
-      loopBuffer (2, maxBufferLength), delayBuffer (2, maxBufferLength)
+    : juce::AudioProcessor (busesProperties()), parameters (*this, &undoManager, "PARAMS", createParameterLayout()), raw {
+          rawParameter (parameters, tolve::paramIds::inGain),
+          rawParameter (parameters, tolve::paramIds::delayMs),
+          rawParameter (parameters, tolve::paramIds::feedback),
+          rawParameter (parameters, tolve::paramIds::mix),
+          rawParameter (parameters, tolve::paramIds::sync),
+          rawParameter (parameters, tolve::paramIds::division),
+          rawParameter (parameters, tolve::paramIds::lock),
+          rawParameter (parameters, tolve::paramIds::lockSat),
+          rawParameter (parameters, tolve::paramIds::lockRing),
+          rawParameter (parameters, tolve::paramIds::lockJitter),
+          rawParameter (parameters, tolve::paramIds::lockTimeOffset),
+          rawParameter (parameters, tolve::paramIds::pingPong),
+          rawParameter (parameters, tolve::paramIds::width),
+          rawParameter (parameters, tolve::paramIds::srcMute),
+          rawParameter (parameters, tolve::paramIds::outGain),
+          rawParameter (parameters, tolve::paramIds::scDuck),
+          rawParameter (parameters, tolve::paramIds::scAttack),
+          rawParameter (parameters, tolve::paramIds::scRelease),
+          rawParameter (parameters, tolve::paramIds::scSource),
+          rawParameter (parameters, tolve::paramIds::filterEnv),
+          rawParameter (parameters, tolve::paramIds::filterHz),
+          rawParameter (parameters, tolve::paramIds::filterRes),
+          rawParameter (parameters, tolve::paramIds::filterType),
+          rawParameter (parameters, tolve::paramIds::bypass)
+      }
 {
-    loopBuffer.clear();
-    delayBuffer.clear();
-    evolvingEcho.prepare (48000.0, false);
 }
 
 DelayProcessor::~DelayProcessor() = default;
@@ -94,8 +78,15 @@ void DelayProcessor::releaseResources() {}
 
 void DelayProcessor::reset()
 {
-    if (bufferLength > 1)
-        prepareToPlay (currentSampleRate, getBlockSize());
+    if (engine.isPrepared())
+        prepareToPlay (engine.sampleRate(), getBlockSize());
+}
+
+void DelayProcessor::resetBypassedByHost (bool bypassed)
+{
+    bypassedByHost.store (bypassed);
+    reset();
+    bypassedByHost.store (false);
 }
 
 juce::AudioProcessorParameter* DelayProcessor::getBypassParameter() const
@@ -139,12 +130,12 @@ bool DelayProcessor::isBusesLayoutSupported (const BusesLayout& layout) const
     return true;
 }
 
-DelayProcessor::Snapshot DelayProcessor::readParameters() const noexcept
+tolve::engine::Settings DelayProcessor::readParameters() const noexcept
 {
     namespace r = tolve::ranges;
     const auto load = [] (const std::atomic<float>* p) { return p->load (std::memory_order_relaxed); };
 
-    Snapshot s {};
+    tolve::engine::Settings s {};
     s.inGain = r::inGain.sanitise (load (raw.inGain));
     s.delayMs = r::delayMs.sanitise (load (raw.delayMs));
     s.feedback = r::feedback.sanitise (load (raw.feedback));
@@ -180,31 +171,6 @@ float DelayProcessor::targetDelayMs() const noexcept
                                raw.delayMs->load (std::memory_order_relaxed), hostBpm.load (std::memory_order_relaxed));
 }
 
-float DelayProcessor::delayTargetSamples (const Snapshot& p) const noexcept
-{
-    auto d = static_cast<float> (static_cast<double> (p.delayTimeMs) * currentSampleRate / 1000.0);
-    if (d < 1.0f)
-        d = 1.0f;
-    else
-        d = std::min (d, static_cast<float> (bufferLength - 2));
-    if (p.lock)
-        d = std::round (d);
-    return d;
-}
-
-float DelayProcessor::loopTargetSamples (const Snapshot& p, float delayTarget) const noexcept
-{
-    if (! p.lock)
-        return delayTarget;
-
-    auto ms = (1.0f + 0.01f * p.lockTimeOffset) * p.delayTimeMs;
-    ms = ms < 1.0f ? 1.0f : std::min (ms, 4000.0f);
-    const auto length = static_cast<float> (static_cast<double> (ms) * currentSampleRate / 1000.0);
-    if (length < 1.0f)
-        return 1.0f;
-    return std::round (std::min (length, static_cast<float> (bufferLength - 2)));
-}
-
 double DelayProcessor::getTailLengthSeconds() const
 {
     const auto p = readParameters();
@@ -226,164 +192,180 @@ void DelayProcessor::prepareToPlay (double sampleRate, int)
         sampleRate = 44100.0;
 
     const auto p = readParameters();
-    const bool locked = p.lock;
+    engine.prepare (sampleRate, p);
 
-    inputTrim.prepare (sampleRate, p.inGain, p.bypass);
-
-    const int oldLength = bufferLength;
-    const int newLength = bufferLengthFor (sampleRate);
-    const bool rateChanged = oldLength == 1 || sampleRate != currentSampleRate;
-
-    if (! locked)
-    {
-        if (! loopClear)
-            loopBuffer.clear();
-        if (! delayClear)
-            delayBuffer.clear();
-        loopClear = delayClear = true;
-        writePosition = 0;
-    }
-    else
-    {
-        keepLoopAcrossPrepare (sampleRate, newLength, rateChanged);
-    }
-
-    currentSampleRate = sampleRate;
     uiSampleRate.exchange (static_cast<float> (sampleRate));
-    bufferLength = newLength;
-    writePosition %= newLength;
     waveformCountdown = 0;
-    forgetWaveformPeaks();
+    waveformColumns.forget();
     for (auto& peak : inputPeaks)
         peak.store (0.0f);
     for (auto& peak : outputPeaks)
         peak.store (0.0f);
-
-    const auto snap = [sampleRate] (Ramp& ramp, double seconds, float value) {
-        ramp.reset (sampleRate, seconds);
-        ramp.setCurrentAndTargetValue (value);
-    };
-
-    snap (smoothedFeedback, 0.03, p.feedback);
-    snap (dryGain, 0.03, std::cos (p.mix * halfPi));
-    snap (wetGain, 0.03, std::sin (p.mix * halfPi));
-    snap (lockAmount, 0.04, locked ? 1.0f : 0.0f);
-    snap (smoothedLockSat, 0.03, p.lockSat);
-    snap (smoothedRingHz, 0.05, p.lockRing);
-    snap (ringOn, 0.03, p.lockRing > 0.5f ? 1.0f : 0.0f);
-    snap (bypassAmount, 0.05, p.bypass ? 1.0f : 0.0f);
-    snap (pingPongAmount, 0.02, p.pingPong ? 1.0f : 0.0f);
-    snap (smoothedWidth, 0.03, p.width);
-    snap (smoothedFilterEnv, 0.03, p.filterEnv);
-    snap (smoothedFilterHz, 0.05, p.filterHz);
-    snap (smoothedFilterRes, 0.05, p.filterRes);
-    snap (hpWeight, 0.05, p.filterType == 0 ? 1.0f : 0.0f);
-    snap (lpWeight, 0.05, p.filterType == 1 ? 1.0f : 0.0f);
-    snap (notchWeight, 0.05, p.filterType == 2 ? 1.0f : 0.0f);
-    snap (duckAmount, 0.03, p.scDuck);
-    snap (sourceGain, 0.02, p.srcMute ? 0.0f : 1.0f);
-    snap (outputGain, 0.03, std::pow (10.0f, p.outGain / 20.0f));
     uiEnvelopeActivity.exchange (0.0f);
     uiFilterCutoff.exchange (p.filterHz);
+}
 
-    ringPhase = 0.0;
-    envelope = 0.0;
-    filterIc1[0] = filterIc1[1] = 0.0f;
-    filterIc2[0] = filterIc2[1] = 0.0f;
+//==============================================================================
+void DelayProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    juce::ScopedNoDenormals noDenormals;
 
-    evolvingEcho.prepare (sampleRate, locked);
+    if (! engine.isPrepared()) // a host that never prepared us: prepare at the last known rate
+        prepareToPlay (engine.sampleRate(), buffer.getNumSamples());
 
-    // Delay, loop length and growth counter.
-    const auto delayTarget = delayTargetSamples (p);
-    smoothedDelay.reset (sampleRate, 0.15);
-    smoothedLoopLength.reset (sampleRate, 0.15);
+    const int numChannels = mainChannelsOf (buffer);
+    auto p = readParameters();
+    engine.trimInput (buffer, numChannels, p);
+    meterInput (buffer, numChannels);
+    readPlayHead();
 
-    if (! locked)
+    // The tempo may just have changed: the delay time follows it in this block.
+    p.delayTimeMs = tolve::delayTimeMs (p.sync ? 1.0f : 0.0f, static_cast<float> (p.division), p.delayMs,
+                                        hostBpm.load (std::memory_order_relaxed));
+
+    const auto result = engine.process (buffer.getArrayOfWritePointers(), numChannels, buffer.getNumSamples(),
+                                        detectorFor (buffer, p, numChannels), p);
+    publishBlock (buffer, numChannels, result, p.lock);
+}
+
+// The main bus's channels in the host's buffer, at most two.
+int DelayProcessor::mainChannelsOf (const juce::AudioBuffer<float>& buffer) const noexcept
+{
+    const int mainChannels = std::min (getMainBusNumInputChannels(), buffer.getNumChannels());
+    return std::max (0, std::min (mainChannels, 2));
+}
+
+// Non-finite input zeroed while the input meters take their peaks.
+void DelayProcessor::meterInput (juce::AudioBuffer<float>& buffer, int numChannels) noexcept
+{
+    for (int c = 0; c < numChannels; ++c)
+        tolve::feed::raisePeak (inputPeaks[(size_t) c],
+                                tolve::feed::blockPeak<true> (buffer.getWritePointer (c), buffer.getNumSamples()));
+}
+
+// Host tempo and transport; without a position the tempo stays and the host counts as playing.
+void DelayProcessor::readPlayHead() noexcept
+{
+    bool playing = true;
+    if (auto* head = getPlayHead())
     {
-        smoothedDelay.setCurrentAndTargetValue (delayTarget);
-        smoothedLoopLength.setCurrentAndTargetValue (delayTarget);
-        lockGrowth = delayTarget;
-        lockWasOn = false;
-        return;
+        if (const auto position = head->getPosition())
+        {
+            if (const auto bpm = position->getBpm(); bpm.hasValue() && std::isfinite (*bpm) && *bpm > 0.0)
+                hostBpm.exchange (*bpm);
+            playing = position->getIsPlaying();
+        }
     }
+    hostIsPlaying.store (playing, std::memory_order_relaxed);
+}
 
-    lockWasOn = true;
-    smoothedDelay.setCurrentAndTargetValue (delayTarget); // rounded, since locked
+// The sidechain when it is chosen and has channels (silence when it has none), else the input.
+tolve::engine::DetectorSource DelayProcessor::detectorFor (const juce::AudioBuffer<float>& buffer,
+                                                           const tolve::engine::Settings& p, int numChannels) const noexcept
+{
+    tolve::engine::DetectorSource source;
+    if (p.scSource == 1)
+    {
+        const int sidechainChannels = getBusCount (true) > 1 ? getChannelCountOfBus (true, 1) : 0;
+        const int offset = getMainBusNumInputChannels();
+        const int available = std::max (0, std::min (sidechainChannels, buffer.getNumChannels() - offset));
+        if (available > 0)
+        {
+            source.left = buffer.getReadPointer (offset);
+            source.right = available > 1 ? buffer.getReadPointer (offset + 1) : source.left;
+            source.sanitise = true;
+        }
+    }
+    else if (numChannels > 0)
+    {
+        source.left = buffer.getReadPointer (0);
+        source.right = numChannels > 1 ? buffer.getReadPointer (1) : source.left;
+    }
+    return source;
+}
 
-    if (oldLength < 3)
+// The block's end: output meters, the filter display, the loop and, about 60 times a second, a
+// new picture of the loop buffer.
+void DelayProcessor::publishBlock (juce::AudioBuffer<float>& buffer, int numChannels,
+                                   const tolve::engine::BlockResult& result, bool locked) noexcept
+{
+    const int numSamples = buffer.getNumSamples();
+    for (int c = 0; c < numChannels; ++c)
+        tolve::feed::raisePeak (outputPeaks[(size_t) c],
+                                tolve::feed::blockPeak<false> (buffer.getWritePointer (c), numSamples));
+
+    uiFilterCutoff.store (result.lastCutoff, std::memory_order_relaxed);
+    uiEnvelopeActivity.store (result.activityMax, std::memory_order_relaxed);
+
+    processedSamples.fetch_add (numSamples);
+    uiLoopLength = engine.loopLengthNow (locked);
+    uiLockAmount.store (engine.lockAmountNow(), std::memory_order_relaxed);
+
+    waveformCountdown -= numSamples;
+    if (waveformCountdown <= 0)
     {
-        smoothedLoopLength.setCurrentAndTargetValue (delayTarget);
-        lockGrowth = delayTarget;
-    }
-    else if (rateChanged)
-    {
-        const auto loop = loopTargetSamples (p, delayTarget);
-        smoothedLoopLength.setCurrentAndTargetValue (loop);
-        lockGrowth = loop;
-    }
-    else
-    {
-        smoothedLoopLength.setCurrentAndTargetValue (static_cast<float> (keptLoopLength));
-        // lockGrowth keeps running
+        publishWaveform();
+        waveformCountdown = std::max (1, static_cast<int> (engine.sampleRate() / 60.0));
     }
 }
 
-void DelayProcessor::keepLoopAcrossPrepare (double newRate, int newLength, bool rateChanged)
+void DelayProcessor::publishWaveform() noexcept
 {
-    const int oldLength = bufferLength;
-    const int maxOld = std::max (oldLength, 3) - 2;
-    const auto effectiveLoop = std::min (lockGrowth, smoothedLoopLength.getCurrentValue());
-    const int oldLoop = roundedClamped (effectiveLoop, maxOld);
-    const int oldDelay = roundedClamped (smoothedDelay.getCurrentValue(), maxOld);
-    keptLoopLength = oldLoop;
+    auto& slot = waveformSlots[waveformWriteSlot];
+    const int length = engine.lineLength();
 
-    if (! rateChanged || oldLength < 3)
-        return;
+    auto loop = static_cast<int> (uiLoopLength);
+    loop = loop <= 0 ? 1 : std::min (loop, std::max (1, length - 2));
+    slot.loopLength = loop;
 
-    const auto p = readParameters();
-    const int longest = newLength - 2;
-    const auto loopMs = juce::jlimit (1.0, 4000.0, (1.0 + 0.01 * p.lockTimeOffset) * static_cast<double> (p.delayTimeMs));
-    const int newLoop = roundedClamped (loopMs * newRate / 1000.0, longest);
-    const int newDelay = roundedClamped (static_cast<double> (p.delayTimeMs) * newRate / 1000.0, longest);
+    const auto processed = processedSamples.load (std::memory_order_relaxed);
+    const auto offset = static_cast<int> (processed % loop);
+    slot.offset = offset;
 
-    // The one allocation outside construction: a copy of the running loop and delay content.
-    const int copyLength = std::max (oldLoop, oldDelay);
-    std::vector<float> copy (static_cast<size_t> (copyLength) * 4);
-    float* loopCopy[2] = { copy.data(), copy.data() + copyLength };
-    float* delayCopy[2] = { copy.data() + 2 * copyLength, copy.data() + 3 * copyLength };
+    // The window ends offset samples before the write position, so a still loop keeps its place.
+    auto start = engine.writeHead() - offset - loop;
+    while (start < 0)
+        start += length;
+    waveformColumns.take (engine.loopLine (0), engine.loopLine (1), length, start, loop, processed, engine.writeHead(),
+                          slot.peaks);
 
-    for (int ch = 0; ch < 2; ++ch)
-    {
-        const auto* loop = loopBuffer.getReadPointer (ch);
-        const auto* delay = delayBuffer.getReadPointer (ch);
-        for (int i = 0; i < oldLoop; ++i)
-            loopCopy[ch][i] = loop[(writePosition + oldLength - oldLoop + i) % oldLength];
-        for (int i = 0; i < oldDelay; ++i)
-            delayCopy[ch][i] = delay[(writePosition + oldLength - oldDelay + i) % oldLength];
-    }
+    const auto old = waveformExchange.exchange (waveformWriteSlot | tolve::waveformExchange::freshFlag);
+    waveformWriteSlot = old & tolve::waveformExchange::slotMask;
+}
 
-    loopBuffer.clear();
-    delayBuffer.clear();
-    writePosition = 0;
+const tolve::WaveformSnapshot& DelayProcessor::readWaveform() noexcept
+{
+    if ((waveformExchange.load() & tolve::waveformExchange::freshFlag) != 0)
+        waveformReadSlot = waveformExchange.exchange (waveformReadSlot) & tolve::waveformExchange::slotMask;
+    return waveformSlots[waveformReadSlot];
+}
 
-    const auto stretch = [newLength] (const float* src, int srcLength, float* dest, int destLength) {
-        for (int i = 0; i < destLength; ++i)
-        {
-            const auto q = static_cast<double> (i) * srcLength / destLength;
-            const auto k = static_cast<int> (q);
-            const auto a = src[k];
-            const auto b = src[(k + 1) % srcLength];
-            const auto v = static_cast<float> (a + (b - a) * (q - k));
-            dest[newLength - destLength + i] = std::isfinite (v) ? v : 0.0f; // lines hold finite values only
-        }
-    };
+//==============================================================================
+juce::File DelayProcessor::presetDirectory() const
+{
+    presetFolders.user.createDirectory(); // a failure shows when saving
+    return presetFolders.user;
+}
 
-    for (int ch = 0; ch < 2; ++ch)
-    {
-        stretch (loopCopy[ch], oldLoop, loopBuffer.getWritePointer (ch), newLoop);
-        stretch (delayCopy[ch], oldDelay, delayBuffer.getWritePointer (ch), newDelay);
-    }
-    loopClear = delayClear = false;
+juce::Array<juce::File> DelayProcessor::availablePresets() const
+{
+    return tolve_product::findPresets (presetDirectory(), presetFolders.factory);
+}
+
+juce::Result DelayProcessor::savePreset (const juce::String& name)
+{
+    return tolve::savePresetToDirectory (parameters, presetDirectory(), name, tolve::presetExtension);
+}
+
+bool DelayProcessor::loadPreset (const juce::File& file)
+{
+    const auto preset = tolve::readPresetFile (file, parameters.stateType);
+    return preset.isValid() && tolve::applyPreset (parameters, undoManager, preset, file.getFileNameWithoutExtension());
+}
+
+void DelayProcessor::resetToInit()
+{
+    tolve::applyPreset (parameters, undoManager, juce::ValueTree (parameters.stateType), tolve::initPresetName);
 }
 
 //==============================================================================

@@ -1,17 +1,24 @@
 #pragma once
 
-#include "processor/EvolvingEcho.h"
-#include "processor/InputTrimDsp.h"
+#include "processor/DelayEngine.h"
 #include "processor/Parameters.h"
 #include "processor/PresetFiles.h"
 #include "processor/PresetState.h"
 #include "processor/UiFeed.h"
+#include "processor/WaveformColumns.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
 #include <atomic>
 
+namespace tolve::engine
+{
+struct EngineProbe;
+}
+
+// The plug-in: buses, parameters, host state, presets and the UI feed around the delay engine
+// (DelayEngine.h), which owns every line, ramp and running state of the audio path.
 class DelayProcessor : public juce::AudioProcessor
 {
 public:
@@ -24,6 +31,9 @@ public:
     // A host's reset (VST3's setProcessing (false), our LV2 activate): prepareToPlay at the
     // present rate, so echoes stop while a locked loop keeps playing. Nothing before a prepare.
     void reset() override;
+    // The same while a host without a bypass parameter (LV2's enable port) has the plug-in
+    // bypassed or not, so that the bypass starts where the host has it instead of fading in.
+    void resetBypassedByHost (bool bypassed);
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using juce::AudioProcessor::processBlock;
     // A host's bypass where it is not "Bypass" (LV2): the same crossfade as the parameter.
@@ -67,12 +77,12 @@ public:
     // Editor side of the snapshot triple buffer: the newest complete picture.
     const tolve::WaveformSnapshot& readWaveform() noexcept;
 
-    static constexpr int maxBufferLength = 768002; // 4 s at 192 kHz plus 2 guard samples
+    static constexpr int maxBufferLength = tolve::engine::DelayEngine::maxBufferLength;
 
-    // Plain runs use the processor's 256-bit vector instructions where it has them. The output is
-    // the same either way; tests switch them off to check the narrow path too.
-    static bool processorHasWideVectors() noexcept;
-    void allowWideVectors (bool allowed) noexcept { wideVectors = allowed && processorHasWideVectors(); }
+    // The engine's plain runs use 256-bit vector instructions where the processor has them. The
+    // output is the same either way; tests switch them off to check the narrow path too.
+    static bool processorHasWideVectors() noexcept { return tolve::engine::DelayEngine::processorHasWideVectors(); }
+    void allowWideVectors (bool allowed) noexcept { engine.allowWideVectors (allowed); }
 
     //==============================================================================
     // UI feed: written by the audio thread, read by the editor.
@@ -91,24 +101,16 @@ public:
     std::atomic<std::int64_t> processedSamples { 0 };
     int waveformCountdown = 0;
 
-    // The column peaks of the last picture and where they were taken. The window of a loop
-    // stays put for a whole pass, so most pictures can reuse them: the engine's own writes since
-    // then (counted by processedSamples) tell whether any sampled point changed. Anything else
-    // that writes the loop buffer calls forgetWaveformPeaks().
-    struct WaveformPeaks
-    {
-        bool valid = false;
-        int start = 0, loopLength = 0, writePosition = 0;
-        std::int64_t processed = 0;
-        float peaks[tolve::WaveformSnapshot::numColumns] {};
-    };
-    WaveformPeaks lastWaveformPeaks;
-    void forgetWaveformPeaks() noexcept { lastWaveformPeaks.valid = false; }
-
     //==============================================================================
-    kestrun::InputTrimDsp inputTrim;
     juce::UndoManager undoManager { 30000, 30 };
     tolve::PresetState parameters;
+
+    std::atomic<double> hostBpm { 120.0 };
+
+private:
+    friend struct tolve::engine::EngineProbe; // tests that set up or inspect the engine's state
+
+    std::atomic<bool> bypassedByHost { false }; // during processBlockBypassed
 
     struct RawParameters
     {
@@ -139,89 +141,19 @@ public:
     };
     const RawParameters raw;
 
-    std::atomic<double> hostBpm { 120.0 };
-    std::atomic<bool> bypassedByHost { false }; // during processBlockBypassed
+    tolve::engine::DelayEngine engine;
+    tolve::feed::WaveformColumns waveformColumns;
 
-    juce::AudioBuffer<float> loopBuffer, delayBuffer;
-    int bufferLength = 1; // 1: never prepared
-    int writePosition = 0;
-    double currentSampleRate = 44100.0;
+    // The parameters as the engine sees them now, damaged values pulled into range.
+    tolve::engine::Settings readParameters() const noexcept;
 
-    //==============================================================================
-    // Ramped controls and lock bookkeeping.
-    // A linear ramp that can tell how many steps it has left, so a block can run its settled
-    // part without stepping every ramp.
-    struct Ramp : juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>
-    {
-        int stepsLeft() const noexcept { return countdown; }
-    };
-    Ramp smoothedDelay, smoothedFeedback, dryGain, wetGain, lockAmount, smoothedLoopLength, smoothedLockSat,
-        smoothedRingHz, ringOn, bypassAmount, pingPongAmount, smoothedWidth, smoothedFilterEnv, smoothedFilterHz,
-        smoothedFilterRes, hpWeight, lpWeight, notchWeight, duckAmount, sourceGain, outputGain;
-
-    float lockGrowth = 1.0f;
-    bool lockWasOn = false;
-    bool pingPongAtLock = false;
-
-    tolve::EvolvingEcho evolvingEcho;
-
-    double ringPhase = 0.0;
-    double envelope = 0.0;
-    float filterIc1[2] {};
-    float filterIc2[2] {};
-
-    // Parameter values as the engine sees them for one block, damaged values pulled into range.
-    struct Snapshot
-    {
-        float inGain, delayMs, feedback, mix;
-        bool sync;
-        int division;
-        bool lock;
-        float lockSat, lockRing;
-        bool lockJitter;
-        float lockTimeOffset;
-        bool pingPong;
-        float width;
-        bool srcMute;
-        float outGain, scDuck, scAttack, scRelease;
-        int scSource;
-        float filterEnv, filterHz, filterRes;
-        int filterType;
-        bool bypass;
-        float delayTimeMs; // targetDelayMs() for these values
-    };
-    Snapshot readParameters() const noexcept;
-
-private:
-    float delayTargetSamples (const Snapshot& p) const noexcept;
-    float loopTargetSamples (const Snapshot& p, float delayTarget) const noexcept;
-    void keepLoopAcrossPrepare (double newRate, int newLength, bool rateChanged);
-    struct BlockSetup; // what a block's per-sample loop needs from its preamble
-    struct RunState;   // the engine state a run of samples carries in locals
-    template <int numChannels> void processSamples (float* const* io, int numSamples, BlockSetup& block) noexcept;
-    // How much of the chain a run of samples needs: ramps moving; ramps settled; or settled and
-    // plain (unlocked, no echo fading, no filter envelope, not bypassed), where every lock term is
-    // an exact zero or one and drops out.
-    enum class Run
-    {
-        ramping,
-        settled,
-        plain
-    };
-    template <int numChannels, Run run>
-    void processRun (float* const* io, int from, int to, BlockSetup& block) noexcept;
-    // A settled run that is not plain, in stretches worked out stage by stage (processRun where
-    // the loop or the delay is too short for that).
-    template <int numChannels> void processSettled (float* const* io, int from, int to, BlockSetup& block) noexcept;
-    template <int numChannels> void processPlain (float* const* io, int from, int to, BlockSetup& block) noexcept;
-    template <int numChannels> void processPlainWide (float* const* io, int from, int to, BlockSetup& block) noexcept;
-    template <int numChannels, int stretch>
-    void processPlainStretches (float* const* io, int from, int to, BlockSetup& block) noexcept;
-    int longestRampLeft() const noexcept;
-
-    bool loopClear = true, delayClear = true;
-    bool wideVectors = processorHasWideVectors();
-    int keptLoopLength = 1; // the running loop's length, kept by a prepare at the same rate
+    int mainChannelsOf (const juce::AudioBuffer<float>& buffer) const noexcept;
+    void meterInput (juce::AudioBuffer<float>& buffer, int numChannels) noexcept;
+    void readPlayHead() noexcept;
+    tolve::engine::DetectorSource detectorFor (const juce::AudioBuffer<float>& buffer, const tolve::engine::Settings& p,
+                                               int numChannels) const noexcept;
+    void publishBlock (juce::AudioBuffer<float>& buffer, int numChannels, const tolve::engine::BlockResult& result,
+                       bool locked) noexcept;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DelayProcessor)
 };

@@ -12,7 +12,7 @@ juce::Array<juce::File> findPresets (const juce::File& first, const juce::File& 
 namespace tolve
 {
 inline constexpr const char* presetExtension = ".tolvepreset";
-inline constexpr const char* initPresetName = "INIT";
+inline constexpr const char* initPresetName = PresetState::defaultName;
 
 // The two preset folders. The user folder is made when asked for; the factory folder is only read.
 struct PresetFolders

@@ -1,4 +1,5 @@
 tolve_add_sources(Tolve
+    ${CMAKE_CURRENT_LIST_DIR}/DelayEngine.cpp
     ${CMAKE_CURRENT_LIST_DIR}/EvolvingEcho.cpp
     ${CMAKE_CURRENT_LIST_DIR}/HostState.cpp
     ${CMAKE_CURRENT_LIST_DIR}/InputTrimDsp.cpp
@@ -7,9 +8,9 @@ tolve_add_sources(Tolve
     ${CMAKE_CURRENT_LIST_DIR}/PlainRuns.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PluginProcessor.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PresetFiles.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/PresetOperations.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PresetState.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/ProcessBlock.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/SampleRuns.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SettledRuns.cpp
     ${CMAKE_CURRENT_LIST_DIR}/StateDocument.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/StateMigration.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/StateMigration.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/WaveformColumns.cpp)

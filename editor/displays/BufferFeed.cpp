@@ -12,10 +12,11 @@ BufferFeed BufferFeed::read (DelayProcessor& processor)
     feed.lockAmount = processor.uiLockAmount.load (relaxed);
     feed.hostPlaying = processor.hostIsPlaying.load (relaxed);
     feed.hostBpm = processor.hostBpm.load (relaxed);
-    feed.lock = isOn (processor.raw.lock->load (relaxed));
-    feed.sync = isOn (processor.raw.sync->load (relaxed));
-    feed.bypass = isOn (processor.raw.bypass->load (relaxed));
-    feed.lockTimeOffset = processor.raw.lockTimeOffset->load (relaxed);
+    const auto raw = [&] (const char* id) { return processor.parameters.getRawParameterValue (id)->load (relaxed); };
+    feed.lock = isOn (raw (paramIds::lock));
+    feed.sync = isOn (raw (paramIds::sync));
+    feed.bypass = isOn (raw (paramIds::bypass));
+    feed.lockTimeOffset = raw (paramIds::lockTimeOffset);
     if (auto* division = dynamic_cast<juce::AudioParameterChoice*> (
             processor.parameters.getParameter (paramIds::division)))
         feed.division = division->getCurrentChoiceName();

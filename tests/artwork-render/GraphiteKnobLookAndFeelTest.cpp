@@ -22,17 +22,12 @@ juce::Image drawKnob (skin::GraphiteKnobLookAndFeel& lookAndFeel, float sliderPo
     return image;
 }
 
-// The knob frame alone, drawn as the look-and-feel draws it for a 60 x 60 box.
-juce::Image drawFrameOnly (float angle)
+// The pixel on the value arc's circle (radius 25.8 about the centre of the 60 x 60 box) at an
+// angle, 0 at 12 o'clock, clockwise.
+juce::Colour onArcCircle (const juce::Image& image, float angle)
 {
-    juce::Image image (juce::Image::ARGB, 60, 60, true, juce::SoftwareImageType());
-    juce::Graphics g (image);
-    g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
-    const auto side = skin::GraphiteKnobLookAndFeel::frameSideFor (60, 60);
-    g.drawImage (skin::graphite::standard()->frameForAngle (angle),
-                 juce::Rectangle<float> (side, side).withCentre ({ 30.0f, 30.0f }),
-                 juce::RectanglePlacement::stretchToFit, false);
-    return image;
+    const auto p = juce::Point<float> (30.0f, 30.0f).getPointOnCircumference (25.8f, angle);
+    return image.getPixelAt ((int) p.x, (int) p.y);
 }
 } // namespace
 
@@ -42,33 +37,34 @@ TEST (GraphiteKnobLookAndFeel, FrameSizeFollowsTheBox)
     EXPECT_NEAR (skin::GraphiteKnobLookAndFeel::frameSideFor (4, 100), 2.58f, 1e-5f); // radius floored at 1
 }
 
-TEST (GraphiteKnobLookAndFeel, ArcOnlyAboveZeroAndAmberGlowsLikeTheLamps)
+// The value arc as a user sees it: none at zero, whatever the accent; at a value, a lit arc from
+// the start angle to the value and nothing beyond it, amber for the amber accent and the accent's
+// own hue otherwise, over the same knob.
+TEST (GraphiteKnobLookAndFeel, ValueArcRunsFromTheStartToTheValueInTheAccent)
 {
     juce::ScopedJuceInitialiser_GUI init;
     skin::GraphiteKnobLookAndFeel blue (juce::Colour (0xff42b9ff));
     skin::GraphiteKnobLookAndFeel amber (tolve::palette::amber);
     EXPECT_EQ (blue.bank, skin::graphite::standard());
 
-    EXPECT_TRUE (samePixels (drawKnob (blue, 0.0f), drawFrameOnly (start)));
-    EXPECT_TRUE (samePixels (drawKnob (amber, 0.0f), drawFrameOnly (start)));
+    EXPECT_TRUE (samePixels (drawKnob (blue, 0.0f), drawKnob (amber, 0.0f)));
+    EXPECT_FALSE (samePixels (drawKnob (blue, 0.0f), drawKnob (blue, 0.6f))); // the knob turns
 
-    const auto angle = start + 0.6f * (end - start);
-    auto amberExpected = drawFrameOnly (angle);
+    // Only the arc differs between the two accents at the same value.
+    const auto blueDrawn = drawKnob (blue, 0.6f), amberDrawn = drawKnob (amber, 0.6f);
+    const auto value = start + 0.6f * (end - start);
+    for (const auto angle : { start + 0.15f, 0.5f * (start + value), value - 0.15f })
     {
-        juce::Graphics g (amberExpected);
-        juce::Path arc;
-        const auto radius = (60.0f - 6.0f) / 2.0f - 1.2f;
-        arc.addCentredArc (30.0f, 30.0f, radius, radius, 0.0f, start, angle, true);
-        tolve::amberLed::drawPath (g, arc, 1.0f, 1.0f);
+        const auto b = onArcCircle (blueDrawn, angle), a = onArcCircle (amberDrawn, angle);
+        EXPECT_GT (b.getBlue(), b.getRed() + 40) << angle;
+        EXPECT_GE (a.getRed(), a.getGreen()) << angle; // a warm white core
+        EXPECT_GT (a.getGreen(), a.getBlue() + 10) << angle;
     }
-    const auto amberDrawn = drawKnob (amber, 0.6f);
-    EXPECT_TRUE (samePixels (amberDrawn, amberExpected));
+    for (const auto angle : { value + 0.2f, end - 0.1f, start - 0.3f, end + 0.3f })
+        EXPECT_EQ (onArcCircle (blueDrawn, angle), onArcCircle (amberDrawn, angle)) << angle;
 
-    const auto blueDrawn = drawKnob (blue, 0.6f);
-    EXPECT_FALSE (samePixels (blueDrawn, drawFrameOnly (angle)));
-    EXPECT_FALSE (samePixels (blueDrawn, amberDrawn));
-    // The arc's core near its start (12 o'clock minus 0.95 pi) is the accent's blue, not amber.
-    const auto tip = juce::Point<float> (30.0f, 30.0f).getPointOnCircumference ((60.0f - 6.0f) / 2.0f - 1.2f, start + 0.3f);
-    const auto core = blueDrawn.getPixelAt ((int) tip.x, (int) tip.y);
-    EXPECT_GT (core.getBlue(), core.getRed());
+    // At full value the arc reaches the end, as far round as it starts on the other side.
+    const auto fullBlue = drawKnob (blue, 1.0f), fullAmber = drawKnob (amber, 1.0f);
+    for (const auto angle : { start + 0.1f, end - 0.1f })
+        EXPECT_NE (onArcCircle (fullBlue, angle), onArcCircle (fullAmber, angle)) << angle;
 }

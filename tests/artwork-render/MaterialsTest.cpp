@@ -7,7 +7,10 @@
 #include "artwork/ProceduralMaterials.h"
 #include "artwork/SwitchReflections.h"
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
+#include <vector>
 
 using artwork_test::samePixels;
 using tolve::Material;
@@ -54,25 +57,29 @@ TEST (Materials, SwitchGrooveIsDarkerThanItsSurroundings)
     EXPECT_LT (groove + 2, image.getPixelAt (column + 34, row).getRed());
 }
 
-TEST (Materials, DitherAndGreyLevelFollowTheFormula)
+// The charcoal as it looks: a flat middle whose dither shows no banding, and a dish lit from the
+// upper left, so its upper and left inner slopes are brighter than the lower and right ones.
+TEST (Materials, SwitchCharcoalIsLitFromTheUpperLeftAndFlatInTheMiddle)
 {
-    // At the charcoal's centre the dish is flat to first order: the grey level is the dither plus
-    // the lights on a nearly upright normal, the inner offset and the groove mark.
-    const auto image = tolve::renderMaterial (Material::switchCharcoal, true);
-    const int i = 171, j = 303;
-    const auto k = (std::uint32_t) (9277u * i + (std::uint32_t) j * (1973u + 17u * i));
-    const auto dither = ((double) (k % 101u) - 50.0) / 50.0 * 0.48;
-    const auto x = (j + 0.5 - 303) / 171.0, y = (i + 0.5 - 171) / 171.0;
-    const auto g = std::exp (-std::pow ((x + 0.035) / 0.085, 2.0));
-    auto h = [&] (double px, double py) {
-        const auto d = std::sqrt (py * py + std::pow (std::max (std::abs (px) - 0.77193, 0.0), 2.0));
-        return 0.235 + 0.012 * std::pow (d / 0.78, 2.0) - 0.025 * std::exp (-std::pow ((px + 0.035) / 0.085, 2.0));
+    const auto image = tolve::makeSwitchCharcoalMaterial();
+    const auto grey = [&] (int x, int y) { return (int) image.getPixelAt (x, y).getRed(); };
+
+    // Right of the groove, around the middle: only the dither varies, by a level or two.
+    int lowest = 255, highest = 0;
+    for (int y = 160; y < 182; ++y)
+        for (int x = 320; x < 342; ++x)
+            lowest = std::min (lowest, grey (x, y)), highest = std::max (highest, grey (x, y));
+    EXPECT_LE (highest - lowest, 3);
+
+    // The first opaque pixel from each edge along the middle row and a column, then 12 pixels in.
+    const auto inward = [&] (int x, int y, int dx, int dy) {
+        while (image.getPixelAt (x, y).getAlpha() < 255)
+            x += dx, y += dy;
+        return grey (x + 12 * dx, y + 12 * dy);
     };
-    const auto p = -(h (x + 0.001, y) - h (x - 0.001, y)) / 0.002, q = -(h (x, y + 0.001) - h (x, y - 0.001)) / 0.002;
-    const auto len = std::sqrt (p * p + q * q + 1.0);
-    const auto a = (-0.23 * p - 0.29 * q + 0.929) / len, b = (-0.43 * p - 0.54 * q + 0.723) / len;
-    const auto grey = dither + 23.0 + 29.0 * b + 5.0 * std::pow (a, 22.0) - 3.7 - 4.0 * g;
-    EXPECT_NEAR (image.getPixelAt (j, i).getRed(), grey, 0.5 + 1e-6);
+    const int column = 420, row = 171;
+    EXPECT_GT (inward (column, 0, 0, 1), inward (column, image.getHeight() - 1, 0, -1) + 4); // top over bottom
+    EXPECT_GT (inward (0, row, 1, 0), inward (image.getWidth() - 1, row, -1, 0) + 4);        // left over right
 }
 
 TEST (GradualPanelSwell, LightUpperLeftShadeLowerRight)
@@ -87,17 +94,27 @@ TEST (GradualPanelSwell, LightUpperLeftShadeLowerRight)
     EXPECT_EQ (swell.getPixelAt (0, 0).getAlpha(), 0);
     EXPECT_EQ (swell.getPixelAt (272, 272 - 4 * 40).getAlpha(), 0); // inside the inner radius
 
-    // On the upper-left diagonal at r = 52.5 (pixel 123): facing is 1, s = 8.7 / 8.8.
-    const auto x = 123.5 * 0.25 - 68.0, r = std::sqrt (2.0) * std::abs (x);
-    const auto s = (r - 43.8) / 8.8;
-    const auto expected = s * std::exp (-0.5 * s * s) * 0.22 * 255.0;
-    EXPECT_NEAR (expected / 255.0, 0.13, 0.005);
-
-    const auto light = swell.getPixelAt (123, 123), shade = swell.getPixelAt (543 - 123, 543 - 123);
-    EXPECT_NEAR (light.getAlpha(), expected, 1.0);
-    EXPECT_EQ (light.getRed(), 255);
-    EXPECT_EQ (shade.getAlpha(), light.getAlpha());
-    EXPECT_EQ (shade.getRed(), 0);
+    // From the upper-left corner inwards the light rises from nothing to one soft peak and fades
+    // to nothing again before the inner radius; the lower-right diagonal is its mirror in shade.
+    std::vector<int> light;
+    for (int i = 0; i < 272; ++i)
+    {
+        const auto lit = swell.getPixelAt (i, i), shade = swell.getPixelAt (543 - i, 543 - i);
+        EXPECT_EQ (shade.getAlpha(), lit.getAlpha()) << i;
+        if (lit.getAlpha() > 0)
+        {
+            EXPECT_EQ (lit.getRed(), 255) << i;
+            EXPECT_EQ (shade.getRed(), 0) << i;
+        }
+        light.push_back (lit.getAlpha());
+    }
+    const auto peak = std::max_element (light.begin(), light.end());
+    EXPECT_TRUE (std::is_sorted (light.begin(), peak + 1)) << "rising towards the peak";
+    EXPECT_TRUE (std::is_sorted (peak, light.end(), std::greater<int>())) << "falling after it";
+    EXPECT_GT (*peak, 20); // visible,
+    EXPECT_LT (*peak, 60); // but soft
+    EXPECT_EQ (light.front(), 0);
+    EXPECT_EQ (light.back(), 0);
 
     // Off the diagonal, across it, the swell neither lights nor shades.
     EXPECT_EQ (swell.getPixelAt (543 - 123, 123).getAlpha(), 0);

@@ -111,7 +111,7 @@ TEST (DelayTime, DelayInSamplesIsClampedToTheLine)
         setRaw (*rig, tolve::paramIds::sync, 0.0f);
         setRaw (*rig, tolve::paramIds::delayMs, r.delayMs);
         rig.prepare (r.rate);
-        EXPECT_FLOAT_EQ (rig->smoothedDelay.getTargetValue(), r.samples) << r.rate << " " << r.delayMs;
+        EXPECT_FLOAT_EQ (rig.engine().smoothedDelay.getTargetValue(), r.samples) << r.rate << " " << r.delayMs;
     }
 }
 

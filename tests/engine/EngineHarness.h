@@ -5,6 +5,7 @@
 // play head, and block-wise processing of plain sample arrays.
 
 #include "processor/PluginProcessor.h"
+#include "EngineProbe.h"
 #include "ReferenceEngine.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -96,6 +97,7 @@ struct Rig
 
     DelayProcessor& operator*() { return *processor; }
     DelayProcessor* operator->() { return processor.get(); }
+    tolve::engine::EngineProbe engine() { return tolve::engine::EngineProbe (*processor); }
 
     int bufferChannels() const { return mainChannels + sidechainChannels; }
 

@@ -59,35 +59,35 @@ TEST (OutputFilter, SilentDetectorLeavesThePlainCutoff)
 
 TEST (Ramps, LengthsFollowTheSampleRate)
 {
-    using R = DelayProcessor::Ramp DelayProcessor::*;
+    namespace ramp = tolve::engine;
     struct Row
     {
         const char* id;
         float value;
-        R ramp;
+        ramp::RampId ramp;
         double seconds;
     };
     const Row rows[] = {
-        { tolve::paramIds::delayMs, 1000.0f, &DelayProcessor::smoothedDelay, 0.15 },
-        { tolve::paramIds::feedback, 0.8f, &DelayProcessor::smoothedFeedback, 0.03 },
-        { tolve::paramIds::mix, 0.9f, &DelayProcessor::dryGain, 0.03 },
-        { tolve::paramIds::mix, 0.9f, &DelayProcessor::wetGain, 0.03 },
-        { tolve::paramIds::lock, 1.0f, &DelayProcessor::lockAmount, 0.04 },
-        { tolve::paramIds::lockTimeOffset, 10.0f, &DelayProcessor::smoothedLoopLength, 0.15 },
-        { tolve::paramIds::lockSat, 0.5f, &DelayProcessor::smoothedLockSat, 0.03 },
-        { tolve::paramIds::lockRing, 100.0f, &DelayProcessor::smoothedRingHz, 0.05 },
-        { tolve::paramIds::lockRing, 100.0f, &DelayProcessor::ringOn, 0.03 },
-        { tolve::paramIds::bypass, 1.0f, &DelayProcessor::bypassAmount, 0.05 },
-        { tolve::paramIds::pingPong, 1.0f, &DelayProcessor::pingPongAmount, 0.02 },
-        { tolve::paramIds::width, 2.0f, &DelayProcessor::smoothedWidth, 0.03 },
-        { tolve::paramIds::filterEnv, 2.0f, &DelayProcessor::smoothedFilterEnv, 0.03 },
-        { tolve::paramIds::filterHz, 500.0f, &DelayProcessor::smoothedFilterHz, 0.05 },
-        { tolve::paramIds::filterRes, 0.5f, &DelayProcessor::smoothedFilterRes, 0.05 },
-        { tolve::paramIds::filterType, 2.0f, &DelayProcessor::hpWeight, 0.05 },
-        { tolve::paramIds::filterType, 2.0f, &DelayProcessor::notchWeight, 0.05 },
-        { tolve::paramIds::scDuck, 0.5f, &DelayProcessor::duckAmount, 0.03 },
-        { tolve::paramIds::srcMute, 1.0f, &DelayProcessor::sourceGain, 0.02 },
-        { tolve::paramIds::outGain, 6.0f, &DelayProcessor::outputGain, 0.03 },
+        { tolve::paramIds::delayMs, 1000.0f, ramp::smoothedDelay, 0.15 },
+        { tolve::paramIds::feedback, 0.8f, ramp::smoothedFeedback, 0.03 },
+        { tolve::paramIds::mix, 0.9f, ramp::dryGain, 0.03 },
+        { tolve::paramIds::mix, 0.9f, ramp::wetGain, 0.03 },
+        { tolve::paramIds::lock, 1.0f, ramp::lockAmount, 0.04 },
+        { tolve::paramIds::lockTimeOffset, 10.0f, ramp::smoothedLoopLength, 0.15 },
+        { tolve::paramIds::lockSat, 0.5f, ramp::smoothedLockSat, 0.03 },
+        { tolve::paramIds::lockRing, 100.0f, ramp::smoothedRingHz, 0.05 },
+        { tolve::paramIds::lockRing, 100.0f, ramp::ringOn, 0.03 },
+        { tolve::paramIds::bypass, 1.0f, ramp::bypassAmount, 0.05 },
+        { tolve::paramIds::pingPong, 1.0f, ramp::pingPongAmount, 0.02 },
+        { tolve::paramIds::width, 2.0f, ramp::smoothedWidth, 0.03 },
+        { tolve::paramIds::filterEnv, 2.0f, ramp::smoothedFilterEnv, 0.03 },
+        { tolve::paramIds::filterHz, 500.0f, ramp::smoothedFilterHz, 0.05 },
+        { tolve::paramIds::filterRes, 0.5f, ramp::smoothedFilterRes, 0.05 },
+        { tolve::paramIds::filterType, 2.0f, ramp::hpWeight, 0.05 },
+        { tolve::paramIds::filterType, 2.0f, ramp::notchWeight, 0.05 },
+        { tolve::paramIds::scDuck, 0.5f, ramp::duckAmount, 0.03 },
+        { tolve::paramIds::srcMute, 1.0f, ramp::sourceGain, 0.02 },
+        { tolve::paramIds::outGain, 6.0f, ramp::outputGain, 0.03 },
     };
     for (const double rate : { 44100.0, 96000.0 })
         for (const auto& r : rows)
@@ -98,16 +98,16 @@ TEST (Ramps, LengthsFollowTheSampleRate)
             if (std::string (r.id) == tolve::paramIds::lockTimeOffset)
             {
                 setRaw (*rig, tolve::paramIds::lock, 1.0f);
-                rig.runConstant (rig->bufferLength); // lock, then let the growth pass the loop
+                rig.runConstant (rig.engine().bufferLength); // lock, then let the growth pass the loop
             }
             setRaw (*rig, r.id, r.value);
             juce::AudioBuffer<float> empty (2, 0);
             rig->processBlock (empty, rig.midi); // new targets, no samples
             const auto steps = static_cast<int> (std::floor (r.seconds * rate));
-            EXPECT_EQ (((*rig).*(r.ramp)).stepsLeft(), steps) << r.id << " at " << rate;
+            EXPECT_EQ (rig.engine().ramps[r.ramp].stepsLeft(), steps) << r.id << " at " << rate;
             rig.runConstant (steps - 1, 0.0f, 1000);
-            EXPECT_TRUE (((*rig).*(r.ramp)).isSmoothing()) << r.id;
+            EXPECT_TRUE (rig.engine().ramps[r.ramp].isSmoothing()) << r.id;
             rig.runConstant (1);
-            EXPECT_FALSE (((*rig).*(r.ramp)).isSmoothing()) << r.id;
+            EXPECT_FALSE (rig.engine().ramps[r.ramp].isSmoothing()) << r.id;
         }
 }

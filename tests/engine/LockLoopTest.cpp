@@ -44,16 +44,16 @@ TEST (LockLoop, RepeatsSampleIdentically)
     rig.runConstant (40000); // fade in and two passes
     ASSERT_EQ (rig->uiLoopLength, 18000.0f);
 
-    const auto start = rig->writePosition;
+    const auto start = rig.engine().writePosition;
     rig.runConstant (36000);
     int nonZero = 0;
     for (int c = 0; c < 2; ++c)
     {
-        const auto* line = rig->loopBuffer.getReadPointer (c);
+        const auto* line = rig.engine().loopBuffer.getReadPointer (c);
         for (int i = 0; i < 36000; ++i)
         {
-            const auto at = (start + i) % rig->bufferLength;
-            const auto before = (at - 18000 + rig->bufferLength) % rig->bufferLength;
+            const auto at = (start + i) % rig.engine().bufferLength;
+            const auto before = (at - 18000 + rig.engine().bufferLength) % rig.engine().bufferLength;
             ASSERT_EQ (line[at], line[before]) << "channel " << c << " sample " << i;
             nonZero += line[at] != 0.0f ? 1 : 0;
         }
@@ -137,27 +137,27 @@ TEST (LockLoop, ResampledAcrossARateChangeAtTheSamePitchAndDuration)
     // The loop as it stood, oldest sample first.
     std::vector<float> old (22050);
     for (int i = 0; i < 22050; ++i)
-        old[(size_t) i] = rig->loopBuffer.getSample (0, (rig->writePosition + rig->bufferLength - 22050 + i)
-                                                            % rig->bufferLength);
+        old[(size_t) i] = rig.engine().loopBuffer.getSample (
+            0, (rig.engine().writePosition + rig.engine().bufferLength - 22050 + i) % rig.engine().bufferLength);
 
     rig.prepare (96000.0);
-    ASSERT_EQ (rig->writePosition, 0);
-    ASSERT_EQ (rig->bufferLength, 384002);
-    EXPECT_EQ (rig->smoothedLoopLength.getCurrentValue(), 48000.0f);
-    EXPECT_EQ (rig->lockGrowth, 48000.0f);
+    ASSERT_EQ (rig.engine().writePosition, 0);
+    ASSERT_EQ (rig.engine().bufferLength, 384002);
+    EXPECT_EQ (rig.engine().smoothedLoopLength.getCurrentValue(), 48000.0f);
+    EXPECT_EQ (rig.engine().lockGrowth, 48000.0f);
     for (int i = 0; i < 48000; ++i)
     {
         const double q = i * 22050.0 / 48000.0;
         const auto k = static_cast<size_t> (q);
         const auto expected = old[k] + (old[(k + 1) % 22050] - old[k]) * static_cast<float> (q - static_cast<double> (k));
-        ASSERT_NEAR (rig->loopBuffer.getSample (0, 384002 - 48000 + i), expected, 1.0e-6f) << i;
+        ASSERT_NEAR (rig.engine().loopBuffer.getSample (0, 384002 - 48000 + i), expected, 1.0e-6f) << i;
     }
 
     // It keeps playing: the loop line repeats every 48000 samples, and what is heard has the
     // sine's 441 Hz (960000 / 441 = 217.7 samples per period) at the new rate.
     const auto out = rig.runConstant (48000, 0.0f, 960);
     EXPECT_EQ (rig->uiLoopLength, 48000.0f);
-    const auto* line = rig->loopBuffer.getReadPointer (0);
+    const auto* line = rig.engine().loopBuffer.getReadPointer (0);
     for (int i = 0; i < 48000; ++i)
         ASSERT_EQ (line[384002 - 48000 + i], line[i]) << i; // written at 0 ... 47999 since the prepare
     int crossings = 0;

@@ -63,8 +63,8 @@ TEST (ProcessorShell, BufferLengthAndLongestDelayPerRate)
         setRaw (*rig, tolve::paramIds::sync, 0.0f);
         setRaw (*rig, tolve::paramIds::delayMs, 4000.0f);
         rig.prepare (r.rate);
-        EXPECT_EQ (rig->bufferLength, r.length) << r.rate;
-        EXPECT_EQ (rig->smoothedDelay.getTargetValue(), r.longestDelay) << r.rate;
+        EXPECT_EQ (rig.engine().bufferLength, r.length) << r.rate;
+        EXPECT_EQ (rig.engine().smoothedDelay.getTargetValue(), r.longestDelay) << r.rate;
         EXPECT_EQ (rig->uiSampleRate.load(), static_cast<float> (r.rate));
     }
 }
@@ -120,17 +120,17 @@ TEST (ProcessorShell, PrepareLockedAtTheSameRateKeepsTheLoopRunning)
     setRaw (*rig, tolve::paramIds::lock, 1.0f);
     rig.runConstant (30000);
 
-    const std::vector<float> before (rig->loopBuffer.getReadPointer (0),
-                                     rig->loopBuffer.getReadPointer (0) + rig->bufferLength);
-    const auto position = rig->writePosition;
-    const auto growth = rig->lockGrowth;
+    const std::vector<float> before (rig.engine().loopBuffer.getReadPointer (0),
+                                     rig.engine().loopBuffer.getReadPointer (0) + rig.engine().bufferLength);
+    const auto position = rig.engine().writePosition;
+    const auto growth = rig.engine().lockGrowth;
     rig.prepare (48000.0);
 
-    EXPECT_EQ (rig->writePosition, position);
-    EXPECT_EQ (rig->lockGrowth, growth);
-    EXPECT_EQ (rig->smoothedLoopLength.getCurrentValue(), 18000.0f);
-    EXPECT_EQ (rig->lockAmount.getCurrentValue(), 1.0f);
-    EXPECT_TRUE (std::equal (before.begin(), before.end(), rig->loopBuffer.getReadPointer (0)));
+    EXPECT_EQ (rig.engine().writePosition, position);
+    EXPECT_EQ (rig.engine().lockGrowth, growth);
+    EXPECT_EQ (rig.engine().smoothedLoopLength.getCurrentValue(), 18000.0f);
+    EXPECT_EQ (rig.engine().lockAmount.getCurrentValue(), 1.0f);
+    EXPECT_TRUE (std::equal (before.begin(), before.end(), rig.engine().loopBuffer.getReadPointer (0)));
 }
 
 // A host's reset is a prepare at the rate in force: echoes and the filter's memory go, a locked
@@ -151,16 +151,16 @@ TEST (ProcessorShell, HostResetActsAsAPrepareAtThePresentRate)
         setRaw (*rig, tolve::paramIds::lock, locked ? 1.0f : 0.0f);
         rig.runConstant (60000);
 
-        const std::vector<float> before (rig->loopBuffer.getReadPointer (0),
-                                         rig->loopBuffer.getReadPointer (0) + rig->bufferLength);
-        const auto position = rig->writePosition;
+        const std::vector<float> before (rig.engine().loopBuffer.getReadPointer (0),
+                                         rig.engine().loopBuffer.getReadPointer (0) + rig.engine().bufferLength);
+        const auto position = rig.engine().writePosition;
         rig->reset();
 
-        EXPECT_EQ (rig->bufferLength, 384002); // still 96 kHz
+        EXPECT_EQ (rig.engine().bufferLength, 384002); // still 96 kHz
         if (locked)
         {
-            EXPECT_EQ (rig->writePosition, position);
-            EXPECT_TRUE (std::equal (before.begin(), before.end(), rig->loopBuffer.getReadPointer (0)));
+            EXPECT_EQ (rig.engine().writePosition, position);
+            EXPECT_TRUE (std::equal (before.begin(), before.end(), rig.engine().loopBuffer.getReadPointer (0)));
         }
         const auto out = rig.runConstant (96000);
         float peak = 0.0f;
@@ -179,5 +179,5 @@ TEST (ProcessorShell, HostResetActsAsAPrepareAtThePresentRate)
 
     DelayProcessor fresh;
     fresh.reset();
-    EXPECT_EQ (fresh.bufferLength, 1);
+    EXPECT_EQ (tolve::engine::EngineProbe (fresh).bufferLength, 1);
 }

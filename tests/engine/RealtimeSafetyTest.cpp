@@ -163,7 +163,8 @@ TEST (RealtimeSafety, EveryLayoutRateBlockSizeAndTempo)
                     EXPECT_EQ (counted.mallocs, 0) << where;
                     EXPECT_EQ (counted.news, 0) << where;
                     EXPECT_EQ (counted.nonFinite, 0) << where;
-                    EXPECT_TRUE (std::isfinite (rig->envelope) && std::isfinite (rig->ringPhase)) << where;
+                    EXPECT_TRUE (std::isfinite (rig.engine().envelope) && std::isfinite (rig.engine().ringPhase))
+                        << where;
                 }
 }
 
@@ -186,7 +187,7 @@ TEST (RealtimeSafety, DamagedParameterValues)
         }
         EXPECT_EQ (counted.mallocs + counted.news, 0) << value;
         EXPECT_EQ (counted.nonFinite, 0) << value;
-        EXPECT_TRUE (std::isfinite (rig->getTailLengthSeconds()) || rig->lockAmount.getTargetValue() == 1.0f);
+        EXPECT_TRUE (std::isfinite (rig->getTailLengthSeconds()) || rig.engine().lockAmount.getTargetValue() == 1.0f);
         const auto ms = rig->targetDelayMs();
         EXPECT_TRUE (ms >= 1.0f && ms <= 4000.0f) << value;
     }
@@ -210,20 +211,20 @@ TEST (RealtimeSafety, RepeatedPrepareAtChangingRatesWhileLocked)
     for (const double rate : { 44100.0, 8000.0, 384000.0, 96000.0, 96000.0, 22050.0, 384000.0, 8000.0, 48000.0 })
     {
         rig.prepare (rate, 256);
-        EXPECT_LE (rig->lockGrowth, static_cast<float> (rig->bufferLength - 2));
-        EXPECT_LE (rig->smoothedLoopLength.getCurrentValue(), static_cast<float> (rig->bufferLength - 2));
-        EXPECT_LT (rig->writePosition, rig->bufferLength);
+        EXPECT_LE (rig.engine().lockGrowth, static_cast<float> (rig.engine().bufferLength - 2));
+        EXPECT_LE (rig.engine().smoothedLoopLength.getCurrentValue(), static_cast<float> (rig.engine().bufferLength - 2));
+        EXPECT_LT (rig.engine().writePosition, rig.engine().bufferLength);
         for (int b = 0; b < 10; ++b)
         {
             buffer.setSize (2, b % 2 == 0 ? 2048 : 0, false, false, true);
             fillNoise (buffer, state, true);
             processCounted (rig, buffer, counted);
         }
-        EXPECT_EQ (rig->lockAmount.getCurrentValue(), 1.0f);
+        EXPECT_EQ (rig.engine().lockAmount.getCurrentValue(), 1.0f);
     }
     EXPECT_EQ (counted.mallocs + counted.news, 0);
     EXPECT_EQ (counted.nonFinite, 0);
-    for (auto* line : { &rig->loopBuffer, &rig->delayBuffer })
+    for (auto* line : { &rig.engine().loopBuffer, &rig.engine().delayBuffer })
         for (int c = 0; c < 2; ++c)
             for (int i = 0; i < line->getNumSamples(); ++i)
                 ASSERT_TRUE (std::isfinite (line->getSample (c, i)));
@@ -276,7 +277,7 @@ TEST (RealtimeSafety, BypassBecomesBitIdenticalToTheInput)
         fillNoise (buffer, state, false);
         rig->processBlock (buffer, rig.midi);
     }
-    EXPECT_EQ (rig->inputTrim.currentGain, 1.0);
+    EXPECT_EQ (rig.engine().inputTrim.currentGain, 1.0);
     for (int b = 0; b < 20; ++b)
     {
         fillNoise (buffer, state, true);
@@ -306,7 +307,7 @@ TEST (RealtimeSafety, NaNInputLeavesNoTrace)
         io[0][1000] = damaged;
         io[1][1000] = damaged;
         rig.run (io, 512);
-        EXPECT_TRUE (std::isfinite (rig->filterIc1[0]) && std::isfinite (rig->filterIc2[0]));
+        EXPECT_TRUE (std::isfinite (rig.engine().filterIc1[0]) && std::isfinite (rig.engine().filterIc2[0]));
         return io;
     };
     const auto clean = session (0.0f);

@@ -12,7 +12,7 @@ using namespace enginetest;
 namespace
 {
 // The column rule, written out: evenly spaced points of each column, peak of |left| and |right|.
-std::array<float, 228> expectedPeaks (const DelayProcessor& p, int L, int start)
+std::array<float, 228> expectedPeaks (const tolve::engine::EngineProbe& p, int L, int start)
 {
     std::array<float, 228> peaks {};
     for (int i = 0; i < 228; ++i)
@@ -37,10 +37,10 @@ TEST (UiFeed, WaveformColumnsFollowTheRule)
     Rig rig;
     rig.prepare (48000.0);
     for (int c = 0; c < 2; ++c)
-        for (int i = 0; i < rig->bufferLength; ++i)
-            rig->loopBuffer.setSample (c, i,
-                                       std::sin (0.37f * static_cast<float> (i) + static_cast<float> (c))
-                                           * static_cast<float> (i % 1013) / 1013.0f);
+        for (int i = 0; i < rig.engine().bufferLength; ++i)
+            rig.engine().loopBuffer.setSample (c, i,
+                                               std::sin (0.37f * static_cast<float> (i) + static_cast<float> (c))
+                                                   * static_cast<float> (i % 1013) / 1013.0f);
 
     struct Row
     {
@@ -62,7 +62,7 @@ TEST (UiFeed, WaveformColumnsFollowTheRule)
     {
         rig->uiLoopLength = r.uiLoopLength;
         rig->processedSamples = r.processed;
-        rig->writePosition = r.writePosition;
+        rig.engine().writePosition = r.writePosition;
         rig->publishWaveform();
         const auto& snapshot = rig->readWaveform();
         const auto offset = static_cast<int> (r.processed % r.L);
@@ -70,8 +70,8 @@ TEST (UiFeed, WaveformColumnsFollowTheRule)
         EXPECT_EQ (snapshot.offset, offset);
         auto start = r.writePosition - offset - r.L;
         while (start < 0)
-            start += rig->bufferLength;
-        const auto expected = expectedPeaks (*rig, r.L, start);
+            start += rig.engine().bufferLength;
+        const auto expected = expectedPeaks (rig.engine(), r.L, start);
         for (size_t i = 0; i < 228; ++i)
             ASSERT_EQ (snapshot.peaks[i], expected[i]) << "L " << r.L << " column " << i;
         if (r.L == 1)
@@ -139,10 +139,10 @@ TEST (UiFeed, EveryPublishedPictureMatchesTheLoopBufferThen)
                 if (rig->waveformWriteSlot == slot)
                     continue;
                 const auto& snapshot = rig->readWaveform();
-                auto start = rig->writePosition - snapshot.offset - snapshot.loopLength;
+                auto start = rig.engine().writePosition - snapshot.offset - snapshot.loopLength;
                 while (start < 0)
-                    start += rig->bufferLength;
-                const auto expected = expectedPeaks (*rig, snapshot.loopLength, start);
+                    start += rig.engine().bufferLength;
+                const auto expected = expectedPeaks (rig.engine(), snapshot.loopLength, start);
                 for (size_t i = 0; i < 228; ++i)
                     ASSERT_EQ (snapshot.peaks[i], expected[i]) << c.name << ", picture " << pictures << ", column " << i;
                 ++pictures;
@@ -157,11 +157,11 @@ TEST (UiFeed, ReaderKeepsItsSlotUntilANewPictureArrives)
     Rig rig;
     rig.prepare (48000.0);
     rig->uiLoopLength = 10.0f;
-    rig->loopBuffer.clear();
+    rig.engine().loopBuffer.clear();
     rig->publishWaveform();
     const auto* first = &rig->readWaveform();
     EXPECT_EQ (first, &rig->readWaveform()); // nothing new: the same slot
-    juce::FloatVectorOperations::fill (rig->loopBuffer.getWritePointer (0), 0.5f, rig->bufferLength);
+    juce::FloatVectorOperations::fill (rig.engine().loopBuffer.getWritePointer (0), 0.5f, rig.engine().bufferLength);
     for (int i = 0; i < 5; ++i)
         rig->publishWaveform(); // the writer cycles between its slot and the spare
     const auto& newest = rig->readWaveform();
@@ -197,7 +197,8 @@ TEST (UiFeed, ConcurrentReaderNeverSeesATornPicture)
     {
         const auto value = static_cast<float> (n);
         for (int c = 0; c < 2; ++c)
-            juce::FloatVectorOperations::fill (rig->loopBuffer.getWritePointer (c), value, rig->bufferLength);
+            juce::FloatVectorOperations::fill (rig.engine().loopBuffer.getWritePointer (c), value,
+                                               rig.engine().bufferLength);
         rig->publishWaveform();
     }
     done = true;

@@ -76,18 +76,9 @@ juce::AudioChannelSet channelSetFor (int channels)
 {
     return channels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
 }
-} // namespace
-
-RenderResult renderOffline (const Options& options, const std::function<void (double)>& progress)
+// The input (or the demo) and the sidechain, both at the render's rate.
+juce::String readInputs (const Options& options, Audio& input, Audio& sidechain)
 {
-    RenderResult result;
-    const auto fail = [&result] (const juce::String& message) {
-        result.error = message;
-        return std::move (result);
-    };
-
-    // Input.
-    Audio input;
     if (options.input == juce::File())
     {
         input.sampleRate = options.sampleRate.value_or (48000.0);
@@ -96,43 +87,40 @@ RenderResult renderOffline (const Options& options, const std::function<void (do
     else
     {
         if (auto error = readWav (options.input, input); error.isNotEmpty())
-            return fail (error);
+            return error;
         if (options.sampleRate)
             resample (input, *options.sampleRate);
     }
-    const auto rate = input.sampleRate;
-    const int channels = input.samples.getNumChannels();
-    const int inputLength = input.samples.getNumSamples();
 
-    Audio sidechain;
     if (options.sidechain != juce::File())
     {
         if (auto error = readWav (options.sidechain, sidechain); error.isNotEmpty())
-            return fail ("Sidechain: " + error);
-        resample (sidechain, rate);
+            return "Sidechain: " + error;
+        resample (sidechain, input.sampleRate);
     }
-    const int sidechainChannels = sidechain.samples.getNumChannels();
+    return {};
+}
 
-    // Processor, as a host would set it up.
-    DelayProcessor processor;
+// The processor as a host would set it up: its buses, then the preset, then --set on top of it.
+juce::String setUpProcessor (DelayProcessor& processor, const Options& options, int channels, int sidechainChannels)
+{
     auto layout = processor.getBusesLayout();
     layout.inputBuses.getReference (0) = channelSetFor (channels);
     layout.outputBuses.getReference (0) = channelSetFor (channels);
     layout.inputBuses.getReference (1) = sidechainChannels > 0 ? channelSetFor (sidechainChannels)
                                                                : juce::AudioChannelSet::disabled();
     if (! processor.setBusesLayout (layout))
-        return fail ("The processor refused the channel layout");
+        return "The processor refused the channel layout";
 
-    // The preset first, so that --set can adjust it.
     if (options.preset != juce::File())
     {
         const auto path = options.preset.getFullPathName();
         if (! options.preset.existsAsFile())
-            return fail ("Preset " + path + ": no such file");
+            return "Preset " + path + ": no such file";
         if (! processor.loadPreset (options.preset))
-            return fail ("Preset " + path
-                         + " refused: not a complete Tolve preset (XML with a PARAMS root and "
-                           "one PARAM per parameter with an id and a plain number as value, at most 1 MiB)");
+            return "Preset " + path
+                   + " refused: not a complete Tolve preset (XML with a PARAMS root and "
+                     "one PARAM per parameter with an id and a plain number as value, at most 1 MiB)";
     }
 
     for (const auto& setting : options.settings)
@@ -143,14 +131,26 @@ RenderResult renderOffline (const Options& options, const std::function<void (do
             juce::StringArray ids;
             for (const auto* id : tolve::paramIds::all)
                 ids.add (id);
-            return fail ("Unknown parameter \"" + setting.id + "\"; the IDs are: " + ids.joinIntoString (", "));
+            return "Unknown parameter \"" + setting.id + "\"; the IDs are: " + ids.joinIntoString (", ");
         }
         float value = 0.0f;
         if (auto error = plainValueFor (*parameter, setting.value, value); error.isNotEmpty())
-            return fail (error);
+            return error;
         setPlain (*parameter, value);
     }
+    return {};
+}
 
+// The processor over the input in host blocks, then over silence for the tail when asked. Blocks
+// are cut where "Lock" turns on, so it turns on at exactly its sample.
+juce::AudioBuffer<float> runBlocks (DelayProcessor& processor, const Options& options, const Audio& input,
+                                    const Audio& sidechain, Summary& summary,
+                                    const std::function<void (double)>& progress)
+{
+    const auto rate = input.sampleRate;
+    const int channels = input.samples.getNumChannels();
+    const int inputLength = input.samples.getNumSamples();
+    const int sidechainChannels = sidechain.samples.getNumChannels();
     const int block = options.blockSize;
     processor.setRateAndBufferSizeDetails (rate, block);
     processor.prepareToPlay (rate, block);
@@ -161,8 +161,7 @@ RenderResult renderOffline (const Options& options, const std::function<void (do
                                    : -1;
     auto* lockParameter = processor.parameters.getParameter (tolve::paramIds::lock);
 
-    const int totalIns = processor.getTotalNumInputChannels();
-    const int hostChannels = std::max (totalIns, processor.getTotalNumOutputChannels());
+    const int hostChannels = std::max (processor.getTotalNumInputChannels(), processor.getTotalNumOutputChannels());
     juce::AudioBuffer<float> io (hostChannels, block);
     juce::MidiBuffer midi;
 
@@ -180,7 +179,7 @@ RenderResult renderOffline (const Options& options, const std::function<void (do
             if (! std::isfinite (tail) || tail > longestTailSeconds)
             {
                 tail = longestTailSeconds;
-                result.summary.tailCapped = true;
+                summary.tailCapped = true;
             }
             length = inputLength + static_cast<juce::int64> (std::ceil (tail * rate));
             output.setSize (channels, static_cast<int> (length), true, true);
@@ -192,7 +191,7 @@ RenderResult renderOffline (const Options& options, const std::function<void (do
         if (! tailDecided)
             n = static_cast<int> (std::min<juce::int64> (n, inputLength - position));
         if (lockAt > position && lockAt < position + n)
-            n = static_cast<int> (lockAt - position); // lock exactly at its sample
+            n = static_cast<int> (lockAt - position);
         if (lockAt == position)
             setPlain (*lockParameter, 1.0f);
 
@@ -219,9 +218,14 @@ RenderResult renderOffline (const Options& options, const std::function<void (do
         if (progress)
             progress (static_cast<double> (position) / static_cast<double> (std::max<juce::int64> (1, length)));
     }
+    return output;
+}
 
+void measure (const juce::AudioBuffer<float>& output, Summary& summary)
+{
     double sumSquares = 0.0;
     float peak = 0.0f;
+    const int channels = output.getNumChannels();
     for (int c = 0; c < channels; ++c)
     {
         const auto* data = output.getReadPointer (c);
@@ -232,12 +236,35 @@ RenderResult renderOffline (const Options& options, const std::function<void (do
         }
     }
     const auto count = static_cast<double> (output.getNumSamples()) * channels;
-    result.summary.peak = peak;
-    result.summary.rms = count > 0 ? static_cast<float> (std::sqrt (sumSquares / count)) : 0.0f;
-    result.summary.numSamples = output.getNumSamples();
-    result.summary.numChannels = channels;
-    result.summary.sampleRate = rate;
-    result.output = std::move (output);
+    summary.peak = peak;
+    summary.rms = count > 0 ? static_cast<float> (std::sqrt (sumSquares / count)) : 0.0f;
+    summary.numSamples = output.getNumSamples();
+    summary.numChannels = channels;
+}
+} // namespace
+
+RenderResult renderOffline (const Options& options, const std::function<void (double)>& progress)
+{
+    RenderResult result;
+    Audio input, sidechain;
+    if (auto error = readInputs (options, input, sidechain); error.isNotEmpty())
+    {
+        result.error = error;
+        return result;
+    }
+
+    DelayProcessor processor;
+    const int channels = input.samples.getNumChannels();
+    if (auto error = setUpProcessor (processor, options, channels, sidechain.samples.getNumChannels());
+        error.isNotEmpty())
+    {
+        result.error = error;
+        return result;
+    }
+
+    result.output = runBlocks (processor, options, input, sidechain, result.summary, progress);
+    measure (result.output, result.summary);
+    result.summary.sampleRate = input.sampleRate;
     return result;
 }
 } // namespace render
