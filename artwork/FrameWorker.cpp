@@ -3,6 +3,12 @@
 #include <algorithm>
 #include <chrono>
 
+#if defined(__linux__)
+ #include <sys/resource.h>
+ #include <sys/syscall.h>
+ #include <unistd.h>
+#endif
+
 namespace tolve::artwork
 {
 FrameWorker::FrameWorker() : thread ([this] { run(); }) {}
@@ -60,6 +66,12 @@ int FrameWorker::framesTaken() const
 
 void FrameWorker::run()
 {
+#if defined(__linux__)
+    // Renders give way to the message thread. A frame is rendered on every core, so at the same
+    // priority a turn's renders would starve the very paints that show it; the threads a render
+    // starts inherit this.
+    setpriority (PRIO_PROCESS, (id_t) syscall (SYS_gettid), 10);
+#endif
     std::unique_lock<std::mutex> held (lock);
     for (;;)
     {

@@ -1,5 +1,6 @@
 #include "artwork/InlaidLogo.h"
 
+#include "artwork/HalvedImages.h"
 #include "artwork/LogoTreatments.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -101,14 +102,14 @@ float brighten (float c)
 void drawSilhouette (juce::Graphics& g, const juce::Image& picture, juce::Rectangle<float> area, float alpha)
 {
     g.setColour (juce::Colours::black.withAlpha (alpha));
-    g.drawImage (picture, area, juce::RectanglePlacement::stretchToFit, true);
+    tolve::artwork::drawImageSmoothly (g, picture, area, true);
 }
 
 void drawPicture (juce::Graphics& g, const juce::Image& picture, juce::Rectangle<float> area)
 {
     g.setOpacity (1.0f);
     g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
-    g.drawImage (picture, area, juce::RectanglePlacement::stretchToFit);
+    tolve::artwork::drawImageSmoothly (g, picture, area);
 }
 
 // The sheet's gem keyed off its black background and cropped to what the key keeps; invalid when
@@ -274,8 +275,9 @@ void InlaidLogo::drawWithin (juce::Graphics& g, juce::Rectangle<float> dest) con
     if (finish != PressedFinish::none)
         mark.draw (g);
     amberShadow.draw (g);
-    g.drawImageTransformed (
-        image, juce::AffineTransform::scale (0.25f).translated (imageArea.getX(), imageArea.getY()).followedBy (toDest));
+    tolve::artwork::drawImageSmoothly (
+        g, image,
+        juce::AffineTransform::scale (0.25f).translated (imageArea.getX(), imageArea.getY()).followedBy (toDest));
     if (finish == PressedFinish::none)
         headerBrand.draw (g, dest, brandShift);
 }

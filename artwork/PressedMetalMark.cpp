@@ -1,5 +1,7 @@
 #include "artwork/PressedMetalMark.h"
 
+#include "artwork/HalvedImages.h"
+
 #include <cmath>
 #include <vector>
 
@@ -76,7 +78,7 @@ void drawEighthScale (juce::Graphics& g, const juce::Image& image, juce::Point<f
     juce::Graphics::ScopedSaveState state (g);
     g.setOpacity (1.0f);
     g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
-    g.drawImageTransformed (image, juce::AffineTransform::scale (0.125f).translated (topLeft));
+    tolve::artwork::drawImageSmoothly (g, image, juce::AffineTransform::scale (0.125f).translated (topLeft));
 }
 
 void PressedMetalMark::draw (juce::Graphics& g) const { drawEighthScale (g, image, area.getPosition()); }

@@ -1,5 +1,6 @@
 #include "artwork/RaisedAmberShadow.h"
 
+#include "artwork/HalvedImages.h"
 #include "artwork/PressedMetalMark.h"
 
 #include <cmath>
@@ -71,7 +72,7 @@ void RaisedAmberShadow::build (const juce::Image& gem, juce::Rectangle<float> de
         juce::Graphics g (silhouette);
         g.addTransform (juce::AffineTransform::translation (-area.getX(), -area.getY()).scaled (8.0f));
         g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
-        g.drawImage (gem, dest, juce::RectanglePlacement::stretchToFit);
+        tolve::artwork::drawImageSmoothly (g, gem, dest);
     }
 
     const auto n = (size_t) (w * h);

@@ -6,6 +6,7 @@ tolve_add_sources(Tolve
     ${CMAKE_CURRENT_LIST_DIR}/GradualPanelSwell.cpp
     ${CMAKE_CURRENT_LIST_DIR}/GraphiteArtwork.cpp
     ${CMAKE_CURRENT_LIST_DIR}/GraphiteKnobLookAndFeel.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/HalvedImages.cpp
     ${CMAKE_CURRENT_LIST_DIR}/HeaderBrand.cpp
     ${CMAKE_CURRENT_LIST_DIR}/InlaidLogo.cpp
     ${CMAKE_CURRENT_LIST_DIR}/KnobFrameBank.cpp

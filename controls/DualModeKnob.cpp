@@ -51,7 +51,6 @@ DualModeKnob::DualModeKnob (juce::RangedAudioParameter& time, juce::RangedAudioP
           undoManager)
 {
     setWantsKeyboardFocus (true);
-    material = makeTimeTactileMaterial();
     timeAttachment.sendInitialUpdate();
     divisionAttachment.sendInitialUpdate();
     syncAttachment.sendInitialUpdate();
@@ -262,9 +261,16 @@ void DualModeKnob::paint (juce::Graphics& g)
     auto& plateArt = plate != nullptr ? *plate : noDrawable();
 
     if (platePainter)
+    {
         platePainter (g, square, plateArt, angle);
+    }
     else
+    {
+        // Made when first needed: a panel that paints the body itself never needs it.
+        if (! material.isValid())
+            material = makeTimeTactileMaterial();
         drawTimeTactilePlate (g, square, plateArt, material);
+    }
 
     if (activeMode())
     {

@@ -1,6 +1,7 @@
 // The plug-in around the engine: buses, the host's answers, parameters as the engine reads them,
 // the block's way through (trim, meters, tempo, engine, UI feed), presets and host state.
 #include "processor/PluginProcessor.h"
+#include "editor/DelayEditor.h"
 #include "processor/BlockPeaks.h"
 #include "processor/HostState.h"
 
@@ -105,7 +106,7 @@ void DelayProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juc
     bypassedByHost.store (false, std::memory_order_relaxed);
 }
 
-juce::AudioProcessorEditor* DelayProcessor::createEditor() { return new juce::GenericAudioProcessorEditor (*this); }
+juce::AudioProcessorEditor* DelayProcessor::createEditor() { return new DelayEditor (*this); }
 
 bool DelayProcessor::isBusesLayoutSupported (const BusesLayout& layout) const
 {

@@ -1,5 +1,7 @@
 # Sourced by scripts/test after the normal suite: the concurrency stress test under
-# ThreadSanitizer, and the libFuzzer targets under AddressSanitizer and UndefinedBehaviorSanitizer.
+# ThreadSanitizer, the libFuzzer targets under AddressSanitizer and UndefinedBehaviorSanitizer, and
+# the editor's tests (opened and closed many times, odd sizes, a menu open at teardown, artwork made
+# on other threads) under the same two and LeakSanitizer.
 # Each sanitizer has its own build folder (incremental, like the normal one); logs stay there.
 tsan_dir="$repo/build-tsan"
 fuzz_dir="$repo/build-fuzz"
@@ -85,9 +87,27 @@ run_fuzzers() {
     done
 }
 
+run_editor_under_asan() {
+    if ! CC=clang CXX=clang++ sanitizer_build "$fuzz_dir" -DTOLVE_SANITIZE=address,undefined -DTOLVE_FUZZ=ON \
+            -- tolve_editor_tests; then
+        sanitizer_result 1 "Editor under AddressSanitizer: the tests did not build"
+        return
+    fi
+    local log="$fuzz_dir/editor.log" status=0
+    ASAN_OPTIONS="detect_leaks=1" UBSAN_OPTIONS="print_stacktrace=1 halt_on_error=1" \
+        "$repo/tests/with-display" "$fuzz_dir/tests/tolve_editor_tests" > "$log" 2>&1 || status=$?
+    if [ "$status" = 0 ]; then
+        sanitizer_result 0 "Editor under AddressSanitizer: $(grep -hE '^\[  PASSED  \]' "$log" | sed 's/^\[  PASSED  \] \(.*\)\.$/\1/') passed, no reports"
+    else
+        grep -B5 -A30 -E "ERROR: |runtime error|Failure" "$log" | head -60
+        sanitizer_result 1 "Editor under AddressSanitizer: failed (exit $status); the full log is $log"
+    fi
+}
+
 run_sanitizer_checks() {
     run_thread_sanitizer
     run_fuzzers
+    run_editor_under_asan
     say "sanitizers: $sanitizer_passed passed, $sanitizer_failed failed"
     [ "$sanitizer_failed" = 0 ]
 }

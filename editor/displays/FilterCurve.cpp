@@ -1,6 +1,7 @@
 #include "editor/displays/FilterCurve.h"
 
 #include "controls/Palette.h"
+#include "editor/displays/ScreenFrame.h"
 #include "processor/FilterMaths.h"
 
 #include <algorithm>
@@ -13,20 +14,6 @@ namespace
 constexpr float lowestHz = 20.0f, highestHz = 20000.0f;
 constexpr float topDb = 18.0f, spanDb = 48.0f; // +18 dB at the top, -30 dB at the bottom
 constexpr double floorMagnitude = 0.00001;     // -100 dB: a notch's zero or no response at all
-
-// SEAM: the shared screen frame painters (recess, glass, inner rim, rim edge) are being built
-// separately; these plain stand-ins hold their places until they land.
-void drawRecessStandIn (juce::Graphics& g, juce::Rectangle<float> r, float corner)
-{
-    g.setColour (palette::well);
-    g.fillRoundedRectangle (r, corner);
-}
-
-void drawGlassStandIn (juce::Graphics& g, juce::Rectangle<float> r, float corner)
-{
-    g.setColour (juce::Colour (0xff505656).withAlpha (0.35f));
-    g.drawRoundedRectangle (r.reduced (0.5f), std::max (corner - 0.2f, 0.1f), 1.0f);
-}
 
 // The response of the filter as the engine tunes it: to at most 0.49 of the rate.
 struct Response
@@ -222,13 +209,15 @@ void FilterCurve::drawLayer (juce::Graphics& g, juce::Image& layer, bool underTr
         const auto bounds = getLocalBounds().toFloat();
         if (underTrace)
         {
-            drawRecessStandIn (lg, bounds, 5.0f);
+            drawScreenRecess (lg, bounds, 5.0f);
             drawBackground (lg, w, h);
             drawGrid (lg, plotIn (w, h));
         }
         else
         {
-            drawGlassStandIn (lg, bounds, 5.0f);
+            drawScreenGlass (lg, bounds, 5.0f);
+            drawScreenInnerRim (lg, bounds, 5.0f, 1.0f);
+            drawScreenRimEdge (lg, bounds, 5.0f, juce::Colour (0xff505656));
         }
     }
     // One device pixel per layer pixel: the nearest placement blits it unresampled.

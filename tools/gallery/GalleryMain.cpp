@@ -59,9 +59,13 @@ int main (int argc, char* argv[])
         return 1;
     }
 
+    // A second argument keeps the pages whose name contains it.
+    const juce::String only = argc > 2 ? argv[2] : "";
     int written = 0;
     for (const auto& page : gallery::registry())
     {
+        if (only.isNotEmpty() && ! juce::String (page.name).contains (only))
+            continue;
         for (const auto& picture : page.writer())
         {
             const auto file = out.getChildFile (picture.name + ".png");
