@@ -254,14 +254,15 @@ template <class L> TOLVE_ALWAYS_INLINE typename L::Vec floatTanh (typename L::Ve
 {
     using I = typename L::Int;
     const I ix = bitsOf<L> (x) & 0x7fffffff;
-    const auto magnitude = fromBits<L> (ix);
     const I fromOne = ix >= 0x3f800000;
+    const I saturated = ix >= 0x41b00000; // from 22 on (and for infinity and NaN) the result is set below
+    const auto magnitude = saturated ? splat<L> (22.0f) : fromBits<L> (ix);
 
     // From 1 on, 1 - 2 / (expm1 (2|x|) + 2); below, -t / (t + 2) with t = expm1 (-2|x|).
     const auto t = expm1f<L> (fromOne ? magnitude + magnitude : magnitude * -2.0f);
     const auto q = (fromOne ? splat<L> (2.0f) : -t) / (t + 2.0f);
     auto z = fromOne ? 1.0f - q : q;
-    z = ix >= 0x41b00000 ? splat<L> (1.0f) : z; // from 22 on, 1
+    z = saturated ? splat<L> (1.0f) : z;
     z = x < 0.0f ? -z : z;
     z = ix < 0x24000000 ? x * (1.0f + x) : z; // below 2^-55
     z = ix == 0 ? x : z;
@@ -277,7 +278,7 @@ constexpr float quarterPiLow = 0x1.4442dp-25f;
 constexpr float tanT[] = { 0x1.555556p-2f,  0x1.111112p-3f,   0x1.ba1ba2p-5f, 0x1.664f48p-6f,  0x1.226e3ep-7f,
                            0x1.d6d22cp-9f,  0x1.7dbc9p-10f,   0x1.344d9p-11f, 0x1.026f72p-12f, 0x1.47e88ap-14f,
                            0x1.2b80f4p-14f, -0x1.375cbep-16f, 0x1.b2a708p-16f };
-constexpr double halfPiTimes2To24Inverse = 0x1.45f306dc9c883p+23; // 2^24 × 2/π
+constexpr double twoOverPiScaled = 0x1.45f306dc9c883p+23; // 2/π × 2^24
 constexpr double halfPi = 0x1.921fb54442d18p+0;
 
 // tan (x + y) for |x + y| <= π/4 (y the low part of a reduced argument), or -1 / tan with
@@ -336,7 +337,7 @@ template <class L> TOLVE_ALWAYS_INLINE typename L::Vec floatTan (typename L::Vec
     const I withinQuarter = ix <= 0x3f490fda;
 
     const auto xd = __builtin_convertvector(x, D);
-    const auto scaled = __builtin_convertvector(xd * halfPiTimes2To24Inverse, I);
+    const auto scaled = __builtin_convertvector(xd * twoOverPiScaled, I);
     const I n = (scaled + 0x800000) >> 24;
     const auto reduced = xd - __builtin_convertvector(n, D) * halfPi;
     const auto high = __builtin_convertvector(reduced, typename L::Vec);
